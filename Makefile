@@ -1,0 +1,25 @@
+# Two commands: `make run` opens Dapan in the demo workspace, `make test` runs every test.
+BUILD   ?= build
+JOBS    ?= $(shell nproc)
+CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: deps build test run bench clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
+
+run: build
+	@scripts/run-demo $(BUILD)
+
+bench: build
+	@$(BUILD)/dapan_bench --benchmark_counters_tabular=true
+
+clean:
+	rm -rf $(BUILD)

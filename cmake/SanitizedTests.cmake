@@ -1,0 +1,37 @@
+# The same core and core tests again, built with AddressSanitizer and UBSan, run by the same ctest.
+# Sources are collected after every room has added its own, so nothing is listed twice.
+if(NOT DAPAN_SANITIZED_TESTS)
+  return()
+endif()
+
+set(_san_flags -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+
+get_target_property(_core_sources dapan_core SOURCES)
+get_target_property(_core_links dapan_core LINK_LIBRARIES)
+get_target_property(_core_iface_links dapan_core INTERFACE_LINK_LIBRARIES)
+add_library(dapan_core_asan STATIC ${_core_sources})
+target_include_directories(dapan_core_asan PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(dapan_core_asan PRIVATE ${_san_flags})
+if(_core_links)
+  target_link_libraries(dapan_core_asan PRIVATE ${_core_links})
+endif()
+if(_core_iface_links)
+  target_link_libraries(dapan_core_asan PUBLIC ${_core_iface_links})
+endif()
+
+get_target_property(_test_sources dapan_core_tests SOURCES)
+get_target_property(_test_defs dapan_core_tests COMPILE_DEFINITIONS)
+get_target_property(_test_includes dapan_core_tests INCLUDE_DIRECTORIES)
+add_executable(dapan_core_tests_asan ${_test_sources})
+target_compile_options(dapan_core_tests_asan PRIVATE ${_san_flags})
+target_link_options(dapan_core_tests_asan PRIVATE -fsanitize=address,undefined)
+target_compile_definitions(dapan_core_tests_asan PRIVATE ${_test_defs})
+if(_test_includes)
+  target_include_directories(dapan_core_tests_asan PRIVATE ${_test_includes})
+endif()
+target_link_libraries(dapan_core_tests_asan PRIVATE dapan_core_asan dapan_warnings
+                      GTest::gtest GTest::gtest_main GTest::gmock)
+
+add_test(NAME core_tests_sanitized COMMAND dapan_core_tests_asan --gtest_brief=1)
+set_tests_properties(core_tests_sanitized PROPERTIES
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")

@@ -1,0 +1,53 @@
+#pragma once
+// The dialogs the core flows need, as an interface: the windows answer with message boxes,
+// tests and the command line script the answers.
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dapan {
+
+class Prompter {
+ public:
+  virtual ~Prompter() = default;
+  // Message box with caption "알림", an OK button and no icon.
+  virtual void ShowNotice(std::string_view text) = 0;
+  // Message box with caption "오류" (table errors).
+  virtual void ShowError(std::string_view text) = 0;
+  // Yes/No question with a question icon; true for Yes.
+  virtual bool AskYesNo(std::string_view caption, std::string_view question) = 0;
+  // "%s 저장 완료 %s\n\n지금 연결 프로그램으로 열까요? ..." and, on Yes, opens the file with the
+  // application the desktop associates with it.
+  virtual void OfferToOpen(const std::filesystem::path& file, std::string_view extra) = 0;
+};
+
+// The question OfferToOpen asks.
+std::string OfferToOpenQuestion(const std::filesystem::path& file, std::string_view extra);
+
+// Records every dialog and answers questions from a queue (No when the queue is empty).
+// For tests and for the command line.
+class ScriptedPrompter : public Prompter {
+ public:
+  struct Shown {
+    std::string kind;  // "notice", "error", "question", "offer"
+    std::string caption;
+    std::string text;
+  };
+
+  void ShowNotice(std::string_view text) override;
+  void ShowError(std::string_view text) override;
+  bool AskYesNo(std::string_view caption, std::string_view question) override;
+  void OfferToOpen(const std::filesystem::path& file, std::string_view extra) override;
+
+  void QueueAnswer(bool yes) { answers_.push_back(yes); }
+  const std::vector<Shown>& shown() const { return shown_; }
+
+ private:
+  bool NextAnswer();
+  std::deque<bool> answers_;
+  std::vector<Shown> shown_;
+};
+
+}  // namespace dapan
