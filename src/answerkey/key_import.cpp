@@ -1,0 +1,30 @@
+#include "answerkey/key_import.h"
+
+#include "answerkey/answer_key.h"
+#include "answerkey/key_text.h"
+#include "shell/text.h"
+
+namespace dapan {
+
+std::optional<OpenFailure> ImportAnswerKey(RecordFile& file, const std::filesystem::path& key_file,
+                                           const CellText& cell) {
+  if (auto failure = EnsureAnswerKeyFile(file, key_file)) return failure;
+  for (int s = 0; s < kSubjectCount; ++s) {
+    KeyRecord record = ReadKeyRecord(file, s + 1);
+    for (int row = 0; row < kImportRows; ++row) {
+      const int q = ParseInt(cell(row, 0));
+      if (q < 1 || q > kQuestionCount) continue;
+      KeyQuestion& question = record[static_cast<std::size_t>(q - 1)];
+      question.mask = MaskFromAnswer(cell(row, 3 * s + 1));
+      if (question.mask > 0) {
+        question.points = ParsePoints(cell(row, 3 * s + 2));
+        question.area = static_cast<std::int8_t>(ParseInt(cell(row, 3 * s + 3)) & 0xFF);
+      }
+    }
+    WriteKeyRecord(file, s + 1, record);
+  }
+  CloseRecordFile(file);
+  return std::nullopt;
+}
+
+}  // namespace dapan
