@@ -1,0 +1,130 @@
+#include "grading/scoring_pass.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "grading/marking.h"
+#include "shell/text.h"
+
+namespace dapan::grading {
+namespace {
+
+void TotalKeyPoints(const SubjectKeys& keys, ScoringResult& result) {
+  for (int s = 0; s < kSubjects; ++s) {
+    for (const QuestionKey& q : keys[s]) {
+      if (q.mask == 0) continue;
+      result.subject_total_points[s] += q.points;
+      if (q.area >= 0 && q.area < kAreaCodes) result.area_total_points[s][q.area] += q.points;
+    }
+  }
+}
+
+// First row of the roster for each student number.
+std::unordered_map<std::string, const PreviousScoreRow*> IndexRoster(const std::vector<PreviousScoreRow>& rows) {
+  std::unordered_map<std::string, const PreviousScoreRow*> index;
+  index.reserve(rows.size());
+  for (const auto& row : rows) index.emplace(row.student, &row);
+  return index;
+}
+
+Examinee ReadExaminee(const SheetTexts& sheet) {
+  Examinee e;
+  e.department = CopyTrimmed(sheet.department, 2);
+  e.grade = CopyTrimmed(sheet.grade, 1);
+  e.student = CopyTrimmed(sheet.student, 10);
+  e.origin = CopyTrimmed(sheet.origin, 1);
+  e.sex = CopyTrimmed(sheet.sex, 1);
+  e.residence = CopyTrimmed(sheet.residence, 1);
+  e.name = sheet.name;
+  while (!e.name.empty() && e.name.back() == ' ') e.name.pop_back();
+  e.image = CopyTrimmed(sheet.image, 50);
+  e.department_number = ParseInt(e.department);
+
+  // Subjects taken: a mask 1 = 국어, 2 = 영어, 4 = 수학; anything outside 0-7 takes none.
+  const int taken = ParseInt(sheet.subjects);
+  for (int s = 0; s < kSubjects; ++s) e.took[s] = taken >= 0 && taken <= 7 && (taken & (1 << s)) != 0;
+
+  for (int s = 0; s < kSubjects; ++s) {
+    const std::string& ox = sheet.responses[s];
+    for (int q = 0; q < kQuestions; ++q) {
+      const std::size_t at = static_cast<std::size_t>(2 * q);
+      e.responses[s][q] = at < ox.size() ? static_cast<int>(ParseIntPrefix(std::string_view(ox).substr(at), 2)) : 0;
+    }
+  }
+  return e;
+}
+
+void MarkSubjects(const SubjectKeys& keys, Examinee& e, ScoringResult& result) {
+  for (int s = 0; s < kSubjects; ++s) {
+    if (!e.took[s]) continue;
+    for (int q = 0; q < kQuestions; ++q) {
+      const QuestionKey& key = keys[s][q];
+      const QuestionResult mark = MarkQuestion(key, e.responses[s][q]);
+      e.results[s][q] = mark;
+      if (mark == QuestionResult::kNotScored) continue;
+      ++result.questions[s][q].scored;
+      if (mark != QuestionResult::kRight) continue;
+      ++result.questions[s][q].right;
+      e.subject_score[s] += key.points;
+      if (key.area >= 0 && key.area < kAreaCodes) e.area_score[s][key.area] += key.points;
+    }
+  }
+}
+
+void GradeSubjects(Examinee& e, const ScoringResult& result) {
+  for (int s = 0; s < kSubjects; ++s) {
+    if (!e.took[s]) continue;
+    e.grade_letter[s] = GradeLetter(e.subject_score[s]);
+    for (int a = 1; a <= kReportedAreas; ++a) {
+      const int total = result.area_total_points[s][a];
+      if (total == 0) continue;
+      e.area_percentage[s][a] = AreaPercentage(e.area_score[s][a], total);
+      e.area_grade_letter[s][a] = AreaGradeLetter(e.area_percentage[s][a]);
+    }
+  }
+}
+
+}  // namespace
+
+ScoringResult RunScoringPass(const ScoringInput& input) {
+  ScoringResult result;
+  const int departments = std::min(static_cast<int>(input.department_groups.size()), kMaxDepartments);
+  result.statistics = ResultStatistics(departments);
+  StatisticsGatherer gatherer(result.statistics, input.department_groups);
+  TotalKeyPoints(input.keys, result);
+  const auto roster = IndexRoster(input.previous_scores);
+
+  const std::size_t count = std::min(input.sheets.size(), static_cast<std::size_t>(kMaxExaminees));
+  result.too_many_examinees = input.sheets.size() > count;
+  result.examinees.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    Examinee e = ReadExaminee(input.sheets[i]);
+    if (const auto found = roster.find(e.student); found != roster.end()) {
+      for (int s = 0; s < kSubjects; ++s) {
+        const std::string& text = found->second->scores[s];
+        if (ParseInt(text) != 0) e.previous_score[s] = text;
+      }
+    }
+    MarkSubjects(input.keys, e, result);
+    gatherer.GatherExaminee(e);
+    GradeSubjects(e, result);
+    gatherer.GatherAreaPercentages(e, result.area_total_points);
+    result.examinees.push_back(std::move(e));
+  }
+  gatherer.GatherDistributionAndGroups(result.examinees);
+  gatherer.FinishStatistics(result.examinees);
+
+  for (Examinee& e : result.examinees) {
+    for (int s = 0; s < kSubjects; ++s) {
+      if (!e.took[s]) continue;
+      e.total += e.subject_score[s];
+      ++e.subjects_counted;
+    }
+    e.overall_average = OverallAverage(e.total, e.subjects_counted);
+  }
+  result.ranked_count = RankExaminees(result.examinees, departments);
+  result.orders = BuildListingOrders(result.examinees);
+  return result;
+}
+
+}  // namespace dapan::grading
