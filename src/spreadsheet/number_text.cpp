@@ -1,0 +1,38 @@
+#include "spreadsheet/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace dapan::spreadsheet {
+
+std::string FormatNumber(double value) {
+  if (!std::isfinite(value)) return "0";
+  if (value == 0) return "0";  // also -0
+  char buffer[64];
+  const double magnitude = std::fabs(value);
+  // Plain notation between 1e-6 and 1e15 (what people type into a sheet), the shortest
+  // round-trip form either way; beyond that the exponent form is shorter and clearer.
+  const auto format = magnitude >= 1e-6 && magnitude < 1e15 ? std::chars_format::fixed
+                                                            : std::chars_format::general;
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
+  return std::string(buffer, result.ptr);
+}
+
+std::string IntegerDigits(double value) {
+  if (std::isnan(value)) return "0";
+  const double truncated = std::trunc(value);
+  constexpr double kLimit = 9223372036854775807.0;  // rounds to 2^63
+  std::int64_t whole;
+  if (truncated >= kLimit) {
+    whole = std::numeric_limits<std::int64_t>::max();
+  } else if (truncated <= -kLimit) {
+    whole = std::numeric_limits<std::int64_t>::min();
+  } else {
+    whole = static_cast<std::int64_t>(truncated);
+  }
+  return std::to_string(whole);
+}
+
+}  // namespace dapan::spreadsheet

@@ -1,0 +1,228 @@
+#include "spreadsheet/zip_package.h"
+
+#include <zip.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace dapan::spreadsheet {
+
+struct ZipPackage::Impl {
+  std::string bytes;  // the whole file; libzip reads from it
+  zip_t* archive = nullptr;
+  PackageLimits limits;
+  std::uint64_t total_read = 0;
+
+  ~Impl() {
+    if (archive) zip_discard(archive);
+  }
+};
+
+ZipPackage::ZipPackage() = default;
+ZipPackage::~ZipPackage() = default;
+ZipPackage::ZipPackage(ZipPackage&&) noexcept = default;
+ZipPackage& ZipPackage::operator=(ZipPackage&&) noexcept = default;
+
+Error ZipPackage::Open(const std::filesystem::path& file, const PackageLimits& limits) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    return MakeError(ErrorCode::kCannotOpen, file.string(), "no such file");
+  }
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) return MakeError(ErrorCode::kCannotOpen, file.string(), ec.message());
+  if (size > limits.max_file_bytes) {
+    return MakeError(ErrorCode::kTooLarge, file.string(), "file larger than the reading limit");
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return MakeError(ErrorCode::kCannotOpen, file.string(), "cannot be opened for reading");
+  std::string bytes(size, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  if (static_cast<std::uint64_t>(in.gcount()) != size) {
+    return MakeError(ErrorCode::kCannotOpen, file.string(), "read failed");
+  }
+  Error error = OpenBytes(std::move(bytes), limits);
+  if (error && error.where.empty()) error.where = file.string();
+  return error;
+}
+
+Error ZipPackage::OpenBytes(std::string bytes, const PackageLimits& limits) {
+  auto impl = std::make_unique<Impl>();
+  impl->bytes = std::move(bytes);
+  impl->limits = limits;
+  if (impl->bytes.size() > limits.max_file_bytes) {
+    return MakeError(ErrorCode::kTooLarge, "", "file larger than the reading limit");
+  }
+  // libzip takes empty bytes for an empty archive; a workbook starts with a zip header.
+  if (impl->bytes.size() < 4 || impl->bytes.compare(0, 2, "PK") != 0) {
+    return MakeError(ErrorCode::kNotAWorkbook, "", "not a zip package");
+  }
+  zip_error_t zerror;
+  zip_error_init(&zerror);
+  zip_source_t* source = zip_source_buffer_create(impl->bytes.data(), impl->bytes.size(), 0, &zerror);
+  if (!source) {
+    zip_error_fini(&zerror);
+    return MakeError(ErrorCode::kNotAWorkbook, "", "cannot read the bytes as a zip package");
+  }
+  impl->archive = zip_open_from_source(source, ZIP_RDONLY, &zerror);
+  if (!impl->archive) {
+    zip_source_free(source);
+    std::string reason = zip_error_strerror(&zerror);
+    zip_error_fini(&zerror);
+    return MakeError(ErrorCode::kNotAWorkbook, "", "not a zip package (" + reason + ")");
+  }
+  zip_error_fini(&zerror);
+  impl_ = std::move(impl);
+  return {};
+}
+
+namespace {
+
+std::string Unslashed(std::string_view part) {
+  while (!part.empty() && part.front() == '/') part.remove_prefix(1);
+  return std::string(part);
+}
+
+}  // namespace
+
+bool ZipPackage::Has(std::string_view part) const {
+  if (!impl_) return false;
+  return zip_name_locate(impl_->archive, Unslashed(part).c_str(), ZIP_FL_NOCASE) >= 0;
+}
+
+Error ZipPackage::Read(std::string_view part, std::string& bytes) {
+  bytes.clear();
+  const std::string name = Unslashed(part);
+  if (!impl_) return MakeError(ErrorCode::kMissingPart, name, "no package open");
+  const zip_int64_t index = zip_name_locate(impl_->archive, name.c_str(), ZIP_FL_NOCASE);
+  if (index < 0) return MakeError(ErrorCode::kMissingPart, name, "part missing from the package");
+
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(impl_->archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+      !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE)) {
+    return MakeError(ErrorCode::kBadContent, name, "zip entry without sizes");
+  }
+  const PackageLimits& limits = impl_->limits;
+  // The sizes in the zip directory are only claims; they are checked again while reading.
+  if (stat.size > limits.max_part_bytes) {
+    return MakeError(ErrorCode::kTooLarge, name, "part larger than the reading limit");
+  }
+  if (impl_->total_read + stat.size > limits.max_total_bytes) {
+    return MakeError(ErrorCode::kTooLarge, name, "workbook larger than the reading limit");
+  }
+  if (stat.size > limits.ratio_floor_bytes && stat.size / std::max<zip_uint64_t>(stat.comp_size, 1) > limits.max_ratio) {
+    return MakeError(ErrorCode::kTooLarge, name, "compression ratio above the reading limit");
+  }
+
+  zip_file_t* file = zip_fopen_index(impl_->archive, static_cast<zip_uint64_t>(index), 0);
+  if (!file) {
+    return MakeError(ErrorCode::kBadContent, name,
+                     std::string("cannot open the zip entry (") + zip_strerror(impl_->archive) + ")");
+  }
+  bytes.resize(stat.size);
+  zip_int64_t got = 0;
+  while (static_cast<zip_uint64_t>(got) < stat.size) {
+    const zip_int64_t n = zip_fread(file, bytes.data() + got, stat.size - static_cast<zip_uint64_t>(got));
+    if (n <= 0) break;
+    got += n;
+  }
+  char extra;
+  const bool longer = static_cast<zip_uint64_t>(got) == stat.size && zip_fread(file, &extra, 1) > 0;
+  zip_fclose(file);
+  if (static_cast<zip_uint64_t>(got) != stat.size || longer) {
+    bytes.clear();
+    return MakeError(ErrorCode::kBadContent, name, "zip entry damaged (size or checksum)");
+  }
+  impl_->total_read += stat.size;
+  return {};
+}
+
+namespace {
+
+// Keeps replacement bytes alive until zip_close has written them.
+zip_int64_t ReplaceOrAdd(zip_t* archive, const std::string& name, const std::string& bytes) {
+  zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+  if (!source) return -1;
+  zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
+  if (index >= 0) {
+    if (zip_file_replace(archive, static_cast<zip_uint64_t>(index), source, ZIP_FL_ENC_UTF_8) != 0) {
+      zip_source_free(source);
+      return -1;
+    }
+  } else {
+    index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(source);
+      return -1;
+    }
+  }
+  // Level 1: the written sheets are large and regenerated on every save; speed matters more
+  // than the last few percent of size.
+  zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+  return index;
+}
+
+}  // namespace
+
+Error ZipPackage::SaveCopy(const std::filesystem::path& file, const std::map<std::string, std::string>& replaced,
+                           const std::set<std::string>& removed) const {
+  if (!impl_) return MakeError(ErrorCode::kNothingLoaded, file.string(), "no package open");
+  const std::string where = file.string();
+  std::string pattern = (file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path()) /
+                        (file.filename().string() + ".tmp-XXXXXX");
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return MakeError(ErrorCode::kCannotWrite, where, "cannot create a temporary file beside it");
+  const std::filesystem::path temp = pattern;
+  auto fail = [&](std::string message) {
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    return MakeError(ErrorCode::kCannotWrite, where, std::move(message));
+  };
+  {
+    std::size_t done = 0;
+    while (done < impl_->bytes.size()) {
+      const ssize_t n = ::write(fd, impl_->bytes.data() + done, impl_->bytes.size() - done);
+      if (n <= 0) {
+        ::close(fd);
+        return fail("cannot write the temporary file");
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) return fail("cannot write the temporary file");
+  }
+  // mkstemp makes the file private; a saved workbook is an ordinary document.
+  std::error_code perm_ec;
+  std::filesystem::permissions(temp,
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                               perm_ec);
+
+  int zerr = 0;
+  zip_t* archive = zip_open(temp.c_str(), 0, &zerr);
+  if (!archive) return fail("cannot reopen the package copy");
+  for (const std::string& part : removed) {
+    const zip_int64_t index = zip_name_locate(archive, Unslashed(part).c_str(), ZIP_FL_NOCASE);
+    if (index >= 0) zip_delete(archive, static_cast<zip_uint64_t>(index));
+  }
+  for (const auto& [part, bytes] : replaced) {
+    if (ReplaceOrAdd(archive, Unslashed(part), bytes) < 0) {
+      zip_discard(archive);
+      return fail("cannot replace " + part);
+    }
+  }
+  if (zip_close(archive) != 0) {
+    std::string reason = zip_strerror(archive);
+    zip_discard(archive);
+    return fail("cannot write the package (" + reason + ")");
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, file, ec);
+  if (ec) return fail("cannot replace the file (" + ec.message() + ")");
+  return {};
+}
+
+}  // namespace dapan::spreadsheet
