@@ -1,0 +1,104 @@
+#include "recognition/image_files.h"
+
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace dapan::recognition {
+namespace {
+
+bool StartsWith(std::span<const std::uint8_t> bytes, std::initializer_list<std::uint8_t> magic) {
+  if (bytes.size() < magic.size()) return false;
+  std::size_t i = 0;
+  for (const std::uint8_t b : magic) {
+    if (bytes[i++] != b) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string PageSizeProblem(std::int64_t width, std::int64_t height) {
+  if (width <= 0 || height <= 0) return "이미지 크기가 잘못되었습니다";
+  if (width > 65535 || height > 65535 || width * height > kMaxPagePixels) {
+    return "이미지가 너무 큽니다 (" + std::to_string(width) + " × " + std::to_string(height) + ")";
+  }
+  return {};
+}
+
+DecodedImage DecodeImage(std::span<const std::uint8_t> bytes) {
+  if (StartsWith(bytes, {0xFF, 0xD8, 0xFF})) return DecodeJpeg(bytes);
+  if (StartsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return DecodePng(bytes);
+  if (StartsWith(bytes, {'I', 'I', 42, 0}) || StartsWith(bytes, {'M', 'M', 0, 42}) ||
+      StartsWith(bytes, {'I', 'I', 43, 0}) || StartsWith(bytes, {'M', 'M', 0, 43})) {
+    return DecodeTiff(bytes);
+  }
+  if (StartsWith(bytes, {'B', 'M'})) return DecodeBmp(bytes);
+  DecodedImage result;
+  result.error = bytes.empty() ? "빈 파일입니다" : "JPEG, PNG, TIFF, BMP 이미지가 아닙니다";
+  return result;
+}
+
+FileBytes ReadFileBytes(const std::filesystem::path& file) {
+  FileBytes result;
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    result.error = "파일이 아니라 폴더입니다";
+    return result;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    result.error = "파일을 열 수 없습니다";
+    return result;
+  }
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size < 0) {
+    result.error = "파일을 읽을 수 없습니다";
+    return result;
+  }
+  result.bytes.resize(static_cast<std::size_t>(size));
+  if (size > 0 && !in.read(reinterpret_cast<char*>(result.bytes.data()), size)) {
+    result.bytes.clear();
+    result.error = "파일을 읽을 수 없습니다";
+  }
+  return result;
+}
+
+DecodedImage ReadImageFile(const std::filesystem::path& file) {
+  FileBytes data = ReadFileBytes(file);
+  if (!data.error.empty()) {
+    DecodedImage result;
+    result.error = data.error;
+    return result;
+  }
+  return DecodeImage(data.bytes);
+}
+
+std::string WriteImageFile(const std::filesystem::path& file, const EncodedImage& encoded) {
+  if (!encoded.ok()) return encoded.error;
+  std::filesystem::path temp = file;
+  temp += ".part" + std::to_string(::getpid());
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return "파일을 만들 수 없습니다: " + file.string();
+    out.write(reinterpret_cast<const char*>(encoded.bytes.data()), static_cast<std::streamsize>(encoded.bytes.size()));
+    out.close();
+    if (!out) {
+      std::error_code ec;
+      std::filesystem::remove(temp, ec);
+      return "파일을 쓸 수 없습니다: " + file.string();
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, file, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    return "파일을 쓸 수 없습니다: " + file.string();
+  }
+  return {};
+}
+
+}  // namespace dapan::recognition

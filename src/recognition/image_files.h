@@ -1,0 +1,57 @@
+#pragma once
+// Reading page images from files (JPEG, PNG, TIFF with any number of pages, BMP) and writing
+// sheet images (JPEG at a quality, PNG). A damaged file is an error for that file, never a crash.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "recognition/image.h"
+
+namespace dapan::recognition {
+
+// Pages larger than this are refused rather than allocated (a page of 600 dpi A3 still fits).
+inline constexpr std::int64_t kMaxPagePixels = 100'000'000;
+
+struct DecodedImage {
+  std::vector<Page> pages;  // one per page, in file order; empty when error is set
+  std::string error;        // why the file could not be read (Korean, for the operator)
+  bool ok() const { return error.empty(); }
+};
+
+// The format is taken from the file's first bytes, not its name.
+DecodedImage DecodeImage(std::span<const std::uint8_t> bytes);
+DecodedImage ReadImageFile(const std::filesystem::path& file);
+
+// The per-format decoders behind DecodeImage.
+DecodedImage DecodeJpeg(std::span<const std::uint8_t> bytes);
+DecodedImage DecodePng(std::span<const std::uint8_t> bytes);
+DecodedImage DecodeTiff(std::span<const std::uint8_t> bytes);
+DecodedImage DecodeBmp(std::span<const std::uint8_t> bytes);
+
+struct EncodedImage {
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+// Baseline JPEG, 4:2:0, quality 1..100 (sheets are stored at 75).
+EncodedImage EncodeJpeg(ImageView image, int quality);
+EncodedImage EncodePng(ImageView image);
+
+// Writes the bytes to a temporary file beside the target and renames it into place, so a
+// failed write never leaves half a file. Returns the error, or empty on success.
+std::string WriteImageFile(const std::filesystem::path& file, const EncodedImage& encoded);
+
+// Reads a whole file; the error is set when it cannot be read.
+struct FileBytes {
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+};
+FileBytes ReadFileBytes(const std::filesystem::path& file);
+
+// A refusal message when a page of this size may not be allocated, or empty.
+std::string PageSizeProblem(std::int64_t width, std::int64_t height);
+
+}  // namespace dapan::recognition
