@@ -223,7 +223,8 @@ double OverallStandardScore(const ResultStatistics& stats, int overall_average) 
 }
 
 double PercentileValue(int rank, int count) {
-  if (count == 0) return 0.0;
+  // Nobody to rank among: rank ÷ count counts as 0, as on the subject lists.
+  if (count == 0) return 100.0;
   return 100.0 - static_cast<double>(rank) / count * 100.0;
 }
 

@@ -91,7 +91,7 @@ double SubjectStandardScore(const ResultStatistics& stats, int subject, int scor
 // (v / 100 - M) x 10 / S + 50 with M the mean of the three subject averages and S the mean of the
 // three deviations (subjects without takers enter with 0); 0 when S is 0.
 double OverallStandardScore(const ResultStatistics& stats, int overall_average);
-// 100 - rank / count x 100.
+// 100 - rank / count x 100; 100 when count is 0.
 double PercentileValue(int rank, int count);
 
 }  // namespace dapan::grading

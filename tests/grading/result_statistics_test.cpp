@@ -142,7 +142,7 @@ TEST(StandardScores, FromTheAllDepartmentFigures) {
   EXPECT_EQ(SubjectStandardScore(st, 2, 8000), 0.0);
   EXPECT_EQ(OverallStandardScore(ResultStatistics(1), 6500), 0.0);
   EXPECT_NEAR(PercentileValue(1, 4), 75.0, 1e-12);
-  EXPECT_EQ(PercentileValue(1, 0), 0.0);
+  EXPECT_EQ(PercentileValue(0, 0), 100.0);
 }
 
 }  // namespace
