@@ -1,0 +1,373 @@
+#!/usr/bin/python3
+"""Builds 채점결과_blank.xlsx, the template of the grading-results workbook.
+
+The program writes only cell values, by sheet position, row and column; everything else comes
+from here: sheet names, headings, number formats, column widths, frozen headings, print setup.
+Run it after changing the layout:  /usr/bin/python3 templates/make_results_template.py
+"""
+import os
+import sys
+
+from openpyxl import Workbook
+from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
+from openpyxl.utils import get_column_letter
+
+SUBJECTS = ["국어", "영어", "수학"]
+BANDS = ["0~9", "10~19", "20~29", "30~39", "40~49", "50~59", "60~69", "70~79", "80~89", "90~99", "100"]
+SEX = ["남자", "여자", "전체"]
+RESIDENCE = ["서울", "솔마루", "인천", "기타", "전체"]
+ORIGIN = ["일반고(인문계)", "특성화고(전문계)", "검정고시(기타)", "전체"]
+MAX_DEPARTMENTS = 99
+
+TITLE_FONT = Font(name="NanumGothic", size=14, bold=True)
+HEAD_FONT = Font(name="NanumGothic", size=10, bold=True)
+BODY_FONT = Font(name="NanumGothic", size=10)
+HEAD_FILL = PatternFill("solid", fgColor="DCE6F1")
+THIN = Side(style="thin", color="9BB0C8")
+HEAD_BORDER = Border(left=THIN, right=THIN, top=THIN, bottom=THIN)
+CENTER = Alignment(horizontal="center", vertical="center", wrap_text=True)
+
+INTEGER = "0"
+ONE_DECIMAL = "0.0"
+TWO_DECIMALS = "0.00"
+TEXT = "@"
+
+
+def new_sheet(wb, title, heading):
+    ws = wb.create_sheet(title)
+    if heading:
+        ws["A1"] = heading
+        ws["A1"].font = TITLE_FONT
+    ws.page_setup.orientation = "landscape"
+    ws.page_setup.paperSize = ws.PAPERSIZE_A4
+    ws.page_setup.fitToWidth = 1
+    ws.page_setup.fitToHeight = 0
+    ws.sheet_properties.pageSetUpPr.fitToPage = True
+    ws.print_options.horizontalCentered = True
+    ws.page_margins.left = ws.page_margins.right = 0.4
+    ws.page_margins.top = ws.page_margins.bottom = 0.5
+    return ws
+
+
+def heading(ws, row, col, text, span=1):
+    """A heading cell at 0-based row and column, optionally merged over span columns."""
+    cell = ws.cell(row=row + 1, column=col + 1, value=text)
+    cell.font = HEAD_FONT
+    cell.fill = HEAD_FILL
+    cell.border = HEAD_BORDER
+    cell.alignment = CENTER
+    if span > 1:
+        ws.merge_cells(start_row=row + 1, start_column=col + 1, end_row=row + 1, end_column=col + span)
+
+
+def label(ws, row, col, text):
+    cell = ws.cell(row=row + 1, column=col + 1, value=text)
+    cell.font = HEAD_FONT
+    cell.alignment = CENTER
+
+
+def column_format(ws, col, number_format, width=None):
+    """Format and width of a whole 0-based column: cells the program creates take the column's style."""
+    dim = ws.column_dimensions[get_column_letter(col + 1)]
+    dim.number_format = number_format
+    dim.font = BODY_FONT
+    if width:
+        dim.width = width
+
+
+def common_columns(ws, row):
+    for col, (text, width) in enumerate([("수험번호", 13), ("이름", 10), ("학과", 18)]):
+        heading(ws, row, col, text)
+        column_format(ws, col, TEXT, width)
+
+
+def freeze(ws, first_data_row, first_data_col=3):
+    ws.freeze_panes = ws.cell(row=first_data_row + 1, column=first_data_col + 1)
+    ws.print_title_rows = f"1:{first_data_row}"
+
+
+def block_label_formula(first_row, text):
+    """Shows text beside a department block only when the program wrote the department's label."""
+    return f'=IF($A${first_row + 1}<>"","{text}","")'
+
+
+def answer_sheet(wb, subject):
+    # The examinees start in row 1, so the headings take row 0 and there is no title.
+    ws = new_sheet(wb, f"{subject} 답안", "")
+    common_columns(ws, 0)
+    for col, text in [(3, "성별"), (4, "거주지"), (5, ""), (6, "출신고교")]:
+        heading(ws, 0, col, text)
+        column_format(ws, col, TEXT, 8 if col != 6 else 16)
+    for q in range(20):
+        heading(ws, 0, 7 + q, f"{q + 1}번")
+        column_format(ws, 7 + q, TEXT, 5)
+    heading(ws, 0, 27, "영역별 등급과 백분율(출제 영역 순), 과목 등급, 점수", span=12)
+    for col in range(27, 39):
+        column_format(ws, col, ONE_DECIMAL, 7)
+    freeze(ws, 1)
+
+
+def rate_sheet(wb):
+    ws = new_sheet(wb, "문항별 정답률", "문항별 정답률(%)")
+    heading(ws, 2, 0, "문항")
+    for s, subject in enumerate(SUBJECTS):
+        heading(ws, 2, 3 * s + 1, f"{subject} 정답률")
+        column_format(ws, 3 * s + 1, ONE_DECIMAL, 12)
+    for q in range(20):
+        label(ws, 3 + q, 0, f"{q + 1}번")
+    freeze(ws, 3, 1)
+
+
+def chart_sheet(wb, subject):
+    ws = new_sheet(wb, f"{subject} 정오표", "")
+    common_columns(ws, 0)
+    for q in range(20):
+        heading(ws, 0, 3 + q, f"{q + 1}번")
+        column_format(ws, 3 + q, TEXT, 4.5)
+    freeze(ws, 1)
+
+
+def unused_sheet(wb, number):
+    ws = new_sheet(wb, f"예비{number}", "(사용하지 않는 시트)")
+
+
+def department_counts(wb):
+    ws = new_sheet(wb, "학과별 응시인원", "학과별 과목 응시 인원 (첫 줄: 전체)")
+    heading(ws, 1, 0, "학과")
+    column_format(ws, 0, TEXT, 20)
+    label(ws, 3, 0, "전체")
+    for s, subject in enumerate(SUBJECTS):
+        heading(ws, 1, 3 * s + 2, f"{subject} 인원")
+        column_format(ws, 3 * s + 2, INTEGER, 10)
+    freeze(ws, 3, 1)
+
+
+def department_statistics(wb):
+    ws = new_sheet(wb, "학과별 통계", "학과별 과목 통계 (첫 줄: 전체)")
+    heading(ws, 1, 0, "학과")
+    column_format(ws, 0, TEXT, 20)
+    label(ws, 3, 0, "전체")
+    for s, subject in enumerate(SUBJECTS):
+        for k, (text, fmt) in enumerate([("인원", INTEGER), ("평균", ONE_DECIMAL), ("표준편차", TWO_DECIMALS)]):
+            heading(ws, 1, 3 * s + 1 + k, f"{subject} {text}")
+            column_format(ws, 3 * s + 1 + k, fmt, 10)
+    freeze(ws, 3, 1)
+
+
+def department_areas(wb, subject):
+    ws = new_sheet(wb, f"{subject} 학과별 영역", f"{subject} 학과별 영역 평균 백분율 (첫 줄: 전체)")
+    heading(ws, 1, 0, "학과")
+    column_format(ws, 0, TEXT, 20)
+    label(ws, 3, 0, "전체")
+    for a in range(1, 6):
+        heading(ws, 1, a, f"영역 {a}")
+        column_format(ws, a, ONE_DECIMAL, 10)
+    freeze(ws, 3, 1)
+
+
+def statistic_columns(ws, row):
+    for s, subject in enumerate(SUBJECTS):
+        for k, (text, fmt) in enumerate([("인원", INTEGER), ("평균", ONE_DECIMAL), ("표준편차", TWO_DECIMALS)]):
+            heading(ws, row, 3 * s + 2 + k, f"{subject} {text}")
+            column_format(ws, 3 * s + 2 + k, fmt, 10)
+
+
+def attribute_all(wb):
+    ws = new_sheet(wb, "속성별 통계", "성별·거주지·출신고교별 과목 통계 (전체 학과)")
+    heading(ws, 2, 0, "구분")
+    heading(ws, 2, 1, "값")
+    column_format(ws, 0, TEXT, 12)
+    column_format(ws, 1, TEXT, 16)
+    statistic_columns(ws, 2)
+    for rows, name, values in [(3, "성별", SEX), (6, "거주지", RESIDENCE), (15, "출신고교", ORIGIN)]:
+        label(ws, rows, 0, name)
+        for k, value in enumerate(values):
+            label(ws, rows + k, 1, value)
+    freeze(ws, 3, 2)
+
+
+def attribute_by_department(wb, title, values):
+    ws = new_sheet(wb, f"학과별 {title}", f"학과별 {title} 과목 통계")
+    heading(ws, 2, 0, "학과")
+    heading(ws, 2, 1, title)
+    column_format(ws, 0, TEXT, 20)
+    column_format(ws, 1, TEXT, 16)
+    statistic_columns(ws, 2)
+    for d in range(MAX_DEPARTMENTS):
+        first = 3 + d * len(values)
+        for k, value in enumerate(values):
+            ws.cell(row=first + k + 1, column=2, value=block_label_formula(first, value))
+    freeze(ws, 3, 2)
+
+
+def origin_areas(wb):
+    ws = new_sheet(wb, "출신고교별 영역", "출신고교별 영역 평균 백분율")
+    heading(ws, 2, 0, "출신고교")
+    column_format(ws, 0, TEXT, 16)
+    for s, subject in enumerate(SUBJECTS):
+        heading(ws, 1, 1 + 6 * s, subject, span=6)
+        for slot in range(6):
+            heading(ws, 2, 1 + 6 * s + slot, f"영역 {slot + 1}" if slot < 5 else "전체")
+            column_format(ws, 1 + 6 * s + slot, ONE_DECIMAL, 8)
+    for k, value in enumerate(ORIGIN):
+        label(ws, 3 + k, 0, value)
+    freeze(ws, 3, 1)
+
+
+def attribute_averages(wb, title, values):
+    ws = new_sheet(wb, f"{title}별 평균", f"{title}별 과목 평균 (전체 학과)")
+    heading(ws, 1, 0, title)
+    column_format(ws, 0, TEXT, 16)
+    for s, subject in enumerate(SUBJECTS):
+        heading(ws, 1, 1 + s, subject)
+        column_format(ws, 1 + s, ONE_DECIMAL, 10)
+    for k, value in enumerate(values):
+        label(ws, 2 + k, 0, value)
+    freeze(ws, 2, 1)
+
+
+def band_headings(ws, row, first_col):
+    for b, text in enumerate(BANDS + ["합계"]):
+        heading(ws, row, first_col + b, text)
+        column_format(ws, first_col + b, INTEGER, 7)
+
+
+def distribution_all(wb):
+    ws = new_sheet(wb, "점수 분포", "과목별 점수 분포 (10점 단위, 전체 학과)")
+    heading(ws, 1, 0, "과목")
+    column_format(ws, 0, TEXT, 10)
+    band_headings(ws, 1, 1)
+    for k, value in enumerate(SUBJECTS + ["세 과목"]):
+        label(ws, 2 + k, 0, value)
+    freeze(ws, 2, 1)
+
+
+def distribution_blocks(wb):
+    ws = new_sheet(wb, "학과별 점수 분포", "학과별 점수 분포 (과목별, 첫 줄: 전체)")
+    for s, subject in enumerate(SUBJECTS):
+        heading(ws, 2, 14 * s, subject, span=13)
+        heading(ws, 3, 14 * s, "학과")
+        column_format(ws, 14 * s, TEXT, 18)
+        band_headings(ws, 3, 14 * s + 1)
+        ws.column_dimensions[get_column_letter(14 * s + 14)].width = 3
+    freeze(ws, 4, 1)
+
+
+def distribution_rows(wb):
+    ws = new_sheet(wb, "학과·과목별 분포", "학과·과목별 점수 분포")
+    heading(ws, 2, 0, "학과")
+    heading(ws, 2, 1, "과목")
+    column_format(ws, 0, TEXT, 18)
+    column_format(ws, 1, TEXT, 10)
+    band_headings(ws, 2, 2)
+    label(ws, 3, 0, "전체")
+    for k, value in enumerate(SUBJECTS + ["세 과목"]):
+        label(ws, 3 + k, 1, value)
+    for d in range(MAX_DEPARTMENTS):
+        first = 7 + d * 3
+        for k, subject in enumerate(SUBJECTS):
+            ws.cell(row=first + k + 1, column=2, value=block_label_formula(first, subject))
+    freeze(ws, 3, 2)
+
+
+def rank_columns(ws, row, columns):
+    for col, text, fmt, width in columns:
+        heading(ws, row, col, text)
+        column_format(ws, col, fmt, width)
+
+
+def subject_rank_by_department(wb, subject):
+    ws = new_sheet(wb, f"{subject} 학과별 석차", f"{subject} 학과별 석차")
+    common_columns(ws, 1)
+    rank_columns(ws, 1, [(3, "점수", ONE_DECIMAL, 8), (4, "학과 석차", INTEGER, 9), (5, "전체 석차", INTEGER, 9)])
+    freeze(ws, 2)
+
+
+def overall_rank(wb, title, heading_text):
+    ws = new_sheet(wb, title, heading_text)
+    common_columns(ws, 2)
+    for s, subject in enumerate(SUBJECTS):
+        heading(ws, 1, 5 * s + 3, subject, span=5)
+        rank_columns(ws, 2, [(5 * s + 3, "점수", ONE_DECIMAL, 7), (5 * s + 4, "학과석차", INTEGER, 7),
+                             (5 * s + 5, "전체석차", INTEGER, 7), (5 * s + 6, "표준점수", ONE_DECIMAL, 7),
+                             (5 * s + 7, "백분위", ONE_DECIMAL, 7)])
+    heading(ws, 1, 18, "전체", span=5)
+    rank_columns(ws, 2, [(18, "평균", ONE_DECIMAL, 7), (19, "학과석차", INTEGER, 7), (20, "전체석차", INTEGER, 7),
+                         (21, "표준점수", ONE_DECIMAL, 7), (22, "백분위", ONE_DECIMAL, 7)])
+    freeze(ws, 3)
+
+
+def group_statistics(wb):
+    ws = new_sheet(wb, "계열별 통계", "학과 계열별 과목 통계")
+    heading(ws, 2, 0, "계열")
+    column_format(ws, 0, TEXT, 10)
+    for s, subject in enumerate(SUBJECTS):
+        for k, (text, fmt) in enumerate([("인원", INTEGER), ("평균", ONE_DECIMAL), ("표준편차", TWO_DECIMALS)]):
+            heading(ws, 2, 3 * s + 1 + k, f"{subject} {text}")
+            column_format(ws, 3 * s + 1 + k, fmt, 10)
+    for g in range(5):
+        label(ws, 3 + g, 0, f"{g + 1}계열")
+    label(ws, 8, 0, "전체")
+    freeze(ws, 3, 1)
+
+
+def subject_rank(wb, subject):
+    ws = new_sheet(wb, f"{subject} 석차", f"{subject} 전체 석차")
+    common_columns(ws, 1)
+    rank_columns(ws, 1, [(3, "점수", ONE_DECIMAL, 8), (4, "학과 석차", INTEGER, 9), (5, "전체 석차", INTEGER, 9),
+                         (6, "석차 비율", "0.000", 9)])
+    freeze(ws, 2)
+
+
+def previous_scores(wb):
+    ws = new_sheet(wb, "이전 성적", "이전 시험 성적 (학과·석차순)")
+    common_columns(ws, 2)
+    for s, subject in enumerate(SUBJECTS):
+        heading(ws, 2, 3 + s, f"이전 {subject}")
+        column_format(ws, 3 + s, TEXT, 10)
+    freeze(ws, 3)
+
+
+def build():
+    wb = Workbook()
+    wb.remove(wb.active)
+    for subject in SUBJECTS:                       # 0-2
+        answer_sheet(wb, subject)
+    rate_sheet(wb)                                 # 3
+    for subject in SUBJECTS:                       # 4-6
+        chart_sheet(wb, subject)
+    unused_sheet(wb, 7)                            # 7
+    department_counts(wb)                          # 8
+    department_statistics(wb)                      # 9
+    for subject in SUBJECTS:                       # 10-12
+        department_areas(wb, subject)
+    attribute_all(wb)                              # 13
+    attribute_by_department(wb, "성별", SEX)         # 14
+    attribute_by_department(wb, "거주지", RESIDENCE)  # 15
+    unused_sheet(wb, 16)                           # 16
+    attribute_by_department(wb, "출신고교", ORIGIN)   # 17
+    origin_areas(wb)                               # 18
+    attribute_averages(wb, "성별", SEX)              # 19
+    attribute_averages(wb, "거주지", RESIDENCE)       # 20
+    unused_sheet(wb, 21)                           # 21
+    attribute_averages(wb, "출신고교", ORIGIN)        # 22
+    distribution_all(wb)                           # 23
+    distribution_blocks(wb)                        # 24
+    distribution_rows(wb)                          # 25
+    for subject in SUBJECTS:                       # 26-28
+        subject_rank_by_department(wb, subject)
+    overall_rank(wb, "전체 석차", "전체 석차 (학과·석차순)")  # 29
+    group_statistics(wb)                           # 30
+    for subject in SUBJECTS:                       # 31-33
+        subject_rank(wb, subject)
+    overall_rank(wb, "기준점수 이상", "기준점수 이상 수험생 (학과·석차순)")  # 34
+    previous_scores(wb)                            # 35
+    assert len(wb.worksheets) == 36
+    return wb
+
+
+if __name__ == "__main__":
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                              "채점결과_blank.xlsx")
+    build().save(out)
+    print(out)
