@@ -97,6 +97,7 @@ Error Sheet::Impl::Parse(const std::string& bytes) {
       cell.column = column;
       cell.node = c;
       auto where_cell = [&] { return part + "!" + FormatCellRef(row_index, column); };
+      if (xml::Child(c, "f")) formula_cells.push_back({row_index, column});
       const char* type = c.attribute("t").value();
       const pugi::xml_node v = xml::Child(c, "v");
       const char* v_text = v.text().get();
@@ -202,6 +203,18 @@ CellEntry* Sheet::Impl::FindOrAdd(int row, int column) {
   last_row = std::max(last_row, row + 1);
   last_column = std::max(last_column, column + 1);
   return &*it;
+}
+
+void Sheet::Impl::DropFormulaResults() {
+  for (const CellRef& ref : formula_cells) {
+    auto* cell = const_cast<CellEntry*>(Find(ref.row, ref.column));
+    if (!cell || !xml::Child(cell->node, "f")) continue;  // overwritten since
+    if (pugi::xml_node v = xml::Child(cell->node, "v")) cell->node.remove_child(v);
+    cell->node.remove_attribute("t");
+    *cell = CellEntry{cell->column, CellKind::kEmpty, -1, 0, cell->node};
+    dirty = true;
+  }
+  formula_cells.clear();
 }
 
 std::string Sheet::Impl::Serialize() {

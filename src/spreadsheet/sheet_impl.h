@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "spreadsheet/cell_ref.h"
 #include "spreadsheet/error.h"
 #include "spreadsheet/workbook.h"
 
@@ -47,6 +48,7 @@ struct Sheet::Impl {
   int last_column = 0;  // one past the last column with a cell element
   int first_value_row = -1;
   int first_value_column = -1;
+  std::vector<CellRef> formula_cells;  // cells that held a formula when loaded
   bool dirty = false;
   std::size_t source_size = 0;
 
@@ -55,6 +57,9 @@ struct Sheet::Impl {
   const CellEntry* Find(int row, int column) const;
   CellEntry* FindOrAdd(int row, int column);
   void NoteValue(int row, int column);
+  // Removes the stored results of formulas, so that any spreadsheet program computes them
+  // afresh from the written cells when it opens the file.
+  void DropFormulaResults();
   // The XML of the sheet with the written cells, for saving.
   std::string Serialize();
 };

@@ -171,12 +171,15 @@ void SetFullCalcOnLoad(pugi::xml_document& doc) {
 
 }  // namespace
 
-Error Workbook::Save(const std::filesystem::path& file) const {
+Error Workbook::Save(const std::filesystem::path& file) {
   if (!impl_) return MakeError(ErrorCode::kNothingLoaded, file.string(), "no workbook loaded");
   Impl& impl = *impl_;
   std::map<std::string, std::string> replaced;
   std::set<std::string> removed;
+  const bool written = std::any_of(impl.sheets.begin(), impl.sheets.end(),
+                                   [](const auto& sheet) { return sheet->impl_->dirty; });
   for (const auto& sheet : impl.sheets) {
+    if (written) sheet->impl_->DropFormulaResults();
     if (sheet->impl_->dirty) replaced[sheet->impl_->part] = sheet->impl_->Serialize();
   }
 

@@ -28,8 +28,10 @@
 // print settings, defined names, drawings, other sheets) is copied byte for byte; in written
 // sheets everything but the written cells stays as it was. A written cell keeps its style; a new
 // cell takes the row's default style, else the column's. Writing a cell replaces whatever it
-// held, a formula too. Formulas elsewhere are kept, and the saved workbook asks the spreadsheet
-// program to recalculate every formula when it is opened (their stored results would be stale).
+// held, a formula too. Formulas elsewhere are kept, but their stored results would be stale:
+// Save drops them (LibreOffice recalculates only formulas without a stored result) and marks
+// the workbook to be fully recalculated on open (Excel), dropping the calculation chain. So
+// once anything was written, sheets with formulas are saved anew as well.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -109,7 +111,9 @@ class Workbook {
 
   // Writes the workbook with every cell written so far to file (which may be the loaded file
   // itself). The file is replaced atomically: on failure whatever was there stays.
-  Error Save(const std::filesystem::path& file) const;
+  // Stored formula results are dropped from the saved sheets (kept formulas recompute on open),
+  // so after Save formula cells read as empty here too.
+  Error Save(const std::filesystem::path& file);
 
   int SheetCount() const;
   // The sheet at a position in the sheet list; nullptr when the workbook has fewer sheets.

@@ -27,6 +27,16 @@ TEST(BadInput, MinimalWorkbookLoads) {
   EXPECT_EQ(book.GetSheet(0)->ReadText(1, 1), "a");
 }
 
+TEST(BadInput, ChartSheetKeepsItsPositionButTakesNoCells) {
+  Parts parts = MinimalWorkbook("");
+  parts["xl/worksheets/sheet1.xml"] = "<chartsheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"/>";
+  Workbook book;
+  ASSERT_FALSE(book.LoadBytes(ZipBytes(parts)));
+  ASSERT_EQ(book.SheetCount(), 1);
+  EXPECT_EQ(book.GetSheet(0)->LastRow(), 0);
+  EXPECT_FALSE(book.GetSheet(0)->WriteText(0, 0, "x"));
+}
+
 TEST(BadInput, EachDamageIsACleanFailure) {
   const struct {
     const char* name;
