@@ -1,0 +1,344 @@
+#include "answerkey/ui/tform_jungdap.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "answerkey/answer_key.h"
+#include "answerkey/key_import.h"
+#include "answerkey/key_text.h"
+#include "answerkey/ui/edit_grid.h"
+#include "answerkey/ui/open_failure_box.h"
+#include "shell/files.h"
+#include "shell/ui/message_box.h"
+#include "shell/ui/qt_text.h"
+#include "spreadsheet/text_grid.h"
+
+namespace dapan::ui {
+namespace {
+
+enum Column { kLabel, kAnswer, kPoints, kRule, kArea };
+
+constexpr int kAnswerMaxLength = 5;
+constexpr int kPointsMaxLength = 4;
+
+QString AreaText(int area) { return area == 0 ? QString() : QString::number(area); }
+
+QString RuleText(int rule) {
+  return rule >= 0 && rule < static_cast<int>(kRuleNames.size()) ? Q(kRuleNames[static_cast<std::size_t>(rule)])
+                                                                 : QString::number(rule);
+}
+
+QTableWidgetItem* ItemAt(QTableWidget* grid, int row, int column) {
+  QTableWidgetItem* item = grid->item(row, column);
+  if (!item) {
+    item = new QTableWidgetItem;
+    grid->setItem(row, column, item);
+  }
+  return item;
+}
+
+}  // namespace
+
+TFormJungdap::TFormJungdap(ExamWorkspace workspace, QWidget* parent)
+    : QDialog(parent), workspace_(std::move(workspace)), key_file_(kKeyRecordSize), rows_(EmptyKeyRows()) {
+  setObjectName(QStringLiteral("FormJungdap"));
+  setWindowTitle(QStringLiteral("정답 입력/수정"));
+  setWindowState(Qt::WindowMaximized);
+
+  // Key grid.
+  OvcTable1 = new QTableWidget(this);
+  OvcTable1->setObjectName(QStringLiteral("OvcTable1"));
+  SetupEditGrid(OvcTable1);
+  const auto text = EditGridColumn::Kind::kText;
+  const auto list = EditGridColumn::Kind::kList;
+  QStringList rules;
+  for (std::string_view rule : kRuleNames) rules << Q(rule);
+  QStringList areas;
+  for (int area = 0; area < kAreaCount; ++area) areas << AreaText(area);
+  SetEditGridColumns(OvcTable1, {
+                                    {QStringLiteral("문항"), 36, EditGridColumn::Kind::kLocked, 0, {}, Qt::AlignCenter},
+                                    {QStringLiteral("정답"), 54, text, kAnswerMaxLength, {}, Qt::AlignLeft | Qt::AlignVCenter},
+                                    {QStringLiteral("배점"), 51, text, kPointsMaxLength, {}, Qt::AlignLeft | Qt::AlignVCenter},
+                                    {QStringLiteral("채점방법"), 80, list, 0, rules, Qt::AlignLeft | Qt::AlignVCenter},
+                                    {QStringLiteral("영역"), 80, list, 0, areas, Qt::AlignLeft | Qt::AlignVCenter},
+                                });
+  OvcTable1->setRowCount(kQuestionCount);
+  OvcTable1->setFixedWidth(36 + 54 + 51 + 80 + 80 + 2 * OvcTable1->frameWidth() + 20);
+  EditGridDelegate* delegate = EditGridDelegateOf(OvcTable1);
+  connect(delegate, &EditGridDelegate::cellEdited, this, &TFormJungdap::CellEdited);
+  connect(delegate, &EditGridDelegate::cellChanging, this, [this] { modified_ = true; });
+
+  // Subject, total and close.
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox1->addItems({QStringLiteral("A형"), QStringLiteral("B형")});  // replaced when shown
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TFormJungdap::ComboBox1Change);
+  Edit4 = new QLineEdit(this);
+  Edit4->setObjectName(QStringLiteral("Edit4"));
+  Edit4->setReadOnly(true);
+  Edit4->setFocusPolicy(Qt::NoFocus);
+  Edit4->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255, 255, 204); }"));
+  auto* close_button = new QPushButton(QStringLiteral("종료"), this);
+  close_button->setObjectName(QStringLiteral("Button3"));
+  connect(close_button, &QPushButton::clicked, this, &TFormJungdap::Button3Click);
+
+  auto* top = new QGridLayout;
+  top->addWidget(new QLabel(QStringLiteral("과목"), this), 0, 0);
+  top->addWidget(ComboBox1, 0, 1);
+  top->addWidget(new QLabel(QStringLiteral("총점"), this), 1, 0);
+  top->addWidget(Edit4, 1, 1);
+  top->addWidget(close_button, 0, 2, 2, 1);
+
+  // Bulk points.
+  auto* bulk = new QGroupBox(QStringLiteral(" 배점 일괄 입력 "), this);
+  bulk->setObjectName(QStringLiteral("GroupBox1"));
+  Edit1 = AddBulkField(bulk, "Edit1", 3);
+  Edit2 = AddBulkField(bulk, "Edit2", 3);
+  Edit3 = AddBulkField(bulk, "Edit3", 4);
+  auto* bulk_button = new QPushButton(QStringLiteral("배점 일괄 입력"), bulk);
+  bulk_button->setObjectName(QStringLiteral("Button1"));
+  connect(bulk_button, &QPushButton::clicked, this, &TFormJungdap::Button1Click);
+  auto* bulk_layout = new QGridLayout(bulk);
+  bulk_layout->addWidget(Edit1, 0, 0);
+  bulk_layout->addWidget(new QLabel(QStringLiteral("번부터"), bulk), 0, 1);
+  bulk_layout->addWidget(Edit2, 1, 0);
+  bulk_layout->addWidget(new QLabel(QStringLiteral("번까지"), bulk), 1, 1);
+  bulk_layout->addWidget(Edit3, 2, 0);
+  bulk_layout->addWidget(new QLabel(QStringLiteral("점으로"), bulk), 2, 1);
+  bulk_layout->addWidget(bulk_button, 3, 0, 1, 2);
+
+  auto* import_button = new QPushButton(QStringLiteral("정답 파일 불러오기"), this);
+  import_button->setObjectName(QStringLiteral("Button2"));
+  connect(import_button, &QPushButton::clicked, this, &TFormJungdap::Button2Click);
+
+  auto* middle = new QVBoxLayout;
+  middle->addLayout(top);
+  middle->addSpacing(16);
+  middle->addWidget(bulk);
+  middle->addSpacing(16);
+  middle->addWidget(import_button);
+  middle->addStretch();
+
+  // Import grid: read-only, shows the last workbook loaded.
+  AdvStringGrid1 = new QTableWidget(this);
+  AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
+  AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  AdvStringGrid1->verticalHeader()->setDefaultSectionSize(22);
+
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setReadOnly(true);
+  QStringList memo;
+  for (std::string_view line : kRuleExplanation) memo << Q(line);
+  Memo1->setPlainText(memo.join(QLatin1Char('\n')));
+  Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 4 + 12);
+
+  auto* columns = new QHBoxLayout;
+  columns->addWidget(OvcTable1);
+  columns->addLayout(middle);
+  columns->addWidget(AdvStringGrid1, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(columns, 1);
+  layout->addWidget(Memo1);
+}
+
+QLineEdit* TFormJungdap::AddBulkField(QGroupBox* group, const char* name, int max_length) {
+  auto* field = new QLineEdit(group);
+  field->setObjectName(QLatin1String(name));
+  field->setMaxLength(max_length);
+  field->setFixedWidth(48);
+  field->installEventFilter(this);
+  return field;
+}
+
+bool TFormJungdap::eventFilter(QObject* object, QEvent* event) {
+  // Enter in a bulk field moves on as Tab does.
+  if (event->type() == QEvent::KeyPress && (object == Edit1 || object == Edit2 || object == Edit3)) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      focusNextChild();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(object, event);
+}
+
+void TFormJungdap::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (shown_once_) return;
+  shown_once_ = true;
+  FormShow();
+}
+
+void TFormJungdap::FormShow() {
+  loading_ = true;
+  ComboBox1->clear();
+  for (std::string_view name : kSubjectNames) ComboBox1->addItem(Q(name));
+  rows_ = EmptyKeyRows();
+  ComboBox1->setCurrentIndex(0);
+  subject_ = 0;
+  loading_ = false;
+  LoadSubject();
+  Edit1->setFocus();
+}
+
+void TFormJungdap::ComboBox1Change() {
+  if (loading_) return;
+  ConfirmAndSave();
+  subject_ = ComboBox1->currentIndex();
+  LoadSubject();
+}
+
+void TFormJungdap::LoadSubject() {
+  // An open editor belongs to the subject being left: close it before the rows are refilled.
+  EndEditGridEditing(OvcTable1);
+  Edit4->clear();
+  for (KeyRow& row : rows_) {
+    row.answer.clear();
+    row.points.clear();
+    row.rule = 0;
+    row.area = 0;
+  }
+  if (const auto failure = EnsureAnswerKeyFile(key_file_, workspace_.answer_key_file)) {
+    ShowOpenFailure(this, *failure);
+  }
+  ShowKeyRecord(ReadKeyRecord(key_file_, subject_ + 1), rows_);
+  CloseRecordFile(key_file_);
+  ShowAllRows();
+  modified_ = false;
+  UpdateTotal();
+}
+
+void TFormJungdap::SaveSubject() {
+  EndEditGridEditing(OvcTable1);
+  if (!modified_) return;
+  if (const auto failure = EnsureAnswerKeyFile(key_file_, workspace_.answer_key_file)) {
+    ShowOpenFailure(this, *failure);
+  } else {
+    KeyRecord record = ReadKeyRecord(key_file_, subject_ + 1);
+    StoreKeyRows(rows_, record);
+    const bool written = WriteKeyRecord(key_file_, subject_ + 1, record) == 1;
+    CloseRecordFile(key_file_);
+    if (!written) ShowNotice(this, workspace_.answer_key_file.string() + " 파일 저장 실패");
+  }
+  UpdateTotal();
+  modified_ = false;
+}
+
+void TFormJungdap::ConfirmAndSave() {
+  EndEditGridEditing(OvcTable1);
+  if (modified_ && !AskYesNo(this, "정답 내용이 수정되었습니다", "수정된 정답 내용을 보관할까요?")) {
+    modified_ = false;
+  }
+  SaveSubject();
+}
+
+void TFormJungdap::UpdateTotal() { Edit4->setText(Q(FormatPoints(KeyRowsTotal(rows_)))); }
+
+void TFormJungdap::CellEdited(int row, int column) {
+  if (row < 0 || row >= kQuestionCount) return;
+  KeyRow& key_row = rows_[static_cast<std::size_t>(row)];
+  QTableWidgetItem* item = ItemAt(OvcTable1, row, column);
+  switch (column) {
+    case kAnswer:
+      key_row.answer = NormaliseAnswer(U8(item->text()));
+      break;
+    case kPoints:
+      key_row.points = NormalisePoints(key_row.answer, U8(item->text()));
+      break;
+    case kRule:
+      key_row.rule = item->data(Qt::UserRole).toInt();
+      break;
+    case kArea:
+      key_row.area = item->data(Qt::UserRole).toInt();
+      break;
+    default:
+      return;
+  }
+  ShowRow(row);
+  UpdateTotal();
+}
+
+void TFormJungdap::ShowRow(int row) {
+  const KeyRow& key_row = rows_[static_cast<std::size_t>(row)];
+  QTableWidgetItem* label = ItemAt(OvcTable1, row, kLabel);
+  label->setText(Q(key_row.label));
+  label->setFlags(Qt::ItemIsEnabled);
+  ItemAt(OvcTable1, row, kAnswer)->setText(Q(key_row.answer));
+  ItemAt(OvcTable1, row, kPoints)->setText(Q(key_row.points));
+  QTableWidgetItem* rule = ItemAt(OvcTable1, row, kRule);
+  rule->setData(Qt::UserRole, key_row.rule);
+  rule->setText(RuleText(key_row.rule));
+  QTableWidgetItem* area = ItemAt(OvcTable1, row, kArea);
+  area->setData(Qt::UserRole, key_row.area);
+  area->setText(AreaText(key_row.area));
+}
+
+void TFormJungdap::ShowAllRows() {
+  for (int row = 0; row < kQuestionCount; ++row) ShowRow(row);
+}
+
+void TFormJungdap::Button1Click() {
+  const std::string start = U8(Edit1->text());
+  const std::string end = U8(Edit2->text());
+  const std::string points = U8(Edit3->text());
+  // Invalid input changes nothing, not even the cell being edited.
+  KeyRows trial = rows_;
+  if (!ApplyBulkPoints(trial, start, end, points)) return;
+  EndEditGridEditing(OvcTable1);
+  ApplyBulkPoints(rows_, start, end, points);
+  modified_ = true;
+  ShowAllRows();
+  UpdateTotal();
+}
+
+void TFormJungdap::Button2Click() {
+  ConfirmAndSave();
+  const QString chosen =
+      FileDialog::GetOpenFileName(this, QStringLiteral("파일 불러오기"), QPath(workspace_.program_dir),
+                                  QStringLiteral("Excel Files (*.xls *.xlsx);;All Files (*.*)"));
+  if (chosen.isEmpty()) return;
+  const std::filesystem::path file = std::filesystem::path(U8(chosen));
+  if (!FileExistsReadable(file)) return;
+
+  spreadsheet::TextGrid sheet;
+  spreadsheet::TextGridOptions options;
+  options.max_rows = kImportRows;
+  options.max_columns = kImportColumns;
+  if (const spreadsheet::Error error = spreadsheet::ReadTextGrid(file, sheet, options)) {
+    // The key file is not touched when the workbook cannot be read.
+    ShowError(this, file.string() + "\n\n" + error.ToString());
+    return;
+  }
+  AdvStringGrid1->clear();
+  AdvStringGrid1->setRowCount(sheet.rows);
+  AdvStringGrid1->setColumnCount(sheet.columns);
+  for (int r = 0; r < sheet.rows; ++r) {
+    for (int c = 0; c < sheet.columns; ++c) AdvStringGrid1->setItem(r, c, new QTableWidgetItem(Q(sheet.At(r, c))));
+  }
+
+  const auto cell = [&sheet](int row, int column) { return sheet.At(row, column); };
+  if (const auto failure = ImportAnswerKey(key_file_, workspace_.answer_key_file, cell)) {
+    ShowOpenFailure(this, *failure);
+  }
+  LoadSubject();
+}
+
+void TFormJungdap::Button3Click() { close(); }
+
+void TFormJungdap::done(int result) {
+  ConfirmAndSave();
+  QDialog::done(result);
+}
+
+}  // namespace dapan::ui

@@ -1,0 +1,73 @@
+#pragma once
+// The answer key editor "정답 입력/수정": per subject the answer, points, rule and area of the
+// 20 questions, bulk points, and the import of all three subjects from a workbook. The window
+// shows KeyRows; loading, saving and normalising are the core's (answerkey/key_rows.h).
+// Leaving a subject (choosing another, importing, closing) saves it after asking when changed.
+#include <QDialog>
+
+#include "answerkey/key_rows.h"
+#include "answerkey/record_file.h"
+#include "shell/exam_workspace.h"
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace dapan::ui {
+
+class TFormJungdap : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFormJungdap(ExamWorkspace workspace, QWidget* parent = nullptr);
+
+  const KeyRows& rows() const { return rows_; }
+  int subject() const { return subject_; }
+  bool modified() const { return modified_; }
+
+  // Closing in any way saves first (asking when the subject was changed).
+  void done(int result) override;
+
+ public slots:
+  void ComboBox1Change();  // subject list
+  void Button1Click();     // "배점 일괄 입력"
+  void Button2Click();     // "정답 파일 불러오기"
+  void Button3Click();     // "종료"
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* object, QEvent* event) override;
+
+ private:
+  void FormShow();
+  void LoadSubject();
+  void SaveSubject();
+  void ConfirmAndSave();
+  void UpdateTotal();
+  void CellEdited(int row, int column);
+  void ShowRow(int row);
+  void ShowAllRows();
+  QLineEdit* AddBulkField(QGroupBox* group, const char* name, int max_length);
+
+  ExamWorkspace workspace_;
+  RecordFile key_file_;
+  KeyRows rows_;
+  int subject_ = 0;
+  bool modified_ = false;
+  bool loading_ = false;
+  bool shown_once_ = false;
+
+  QTableWidget* OvcTable1 = nullptr;       // key grid
+  QTableWidget* AdvStringGrid1 = nullptr;  // last workbook loaded
+  QComboBox* ComboBox1 = nullptr;          // subject
+  QLineEdit* Edit4 = nullptr;              // total
+  QLineEdit* Edit1 = nullptr;              // bulk: first question
+  QLineEdit* Edit2 = nullptr;              // bulk: last question
+  QLineEdit* Edit3 = nullptr;              // bulk: points
+  QPlainTextEdit* Memo1 = nullptr;         // the rules explained
+};
+
+}  // namespace dapan::ui
