@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "answerkey/ui/tform_jungdap.h"
 #include "shell/exam_settings.h"
 #include "shell/ui/cp949_validator.h"
 #include "shell/ui/message_box.h"
@@ -134,6 +135,11 @@ void TFormMenu::UpdateTitle() { setWindowTitle(Q(WindowTitle(workspace_->exam_na
 
 void TFormMenu::JungdapClick() {
   if (!StartAction(MenuAction::kAnswerKey)) return;
+  // Modal for the whole program without a nested event loop; deleted when it closes.
+  auto* form = new TFormJungdap(*workspace_, this);
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  form->setWindowModality(Qt::ApplicationModal);
+  form->show();
 }
 
 void TFormMenu::CardClick() {
