@@ -11,6 +11,7 @@
 #include "answerkey/ui/edit_grid.h"
 #include "answerkey/ui/tform_jungdap.h"
 #include "shell/ui/message_box.h"
+#include "shell/ui/tform_menu.h"
 #include "support/temp_dir.h"
 
 using namespace dapan;
@@ -378,6 +379,20 @@ wb.save(sys.argv[1])
     QCOMPARE(MessageBox::ShownBoxes()[0].caption, QStringLiteral("알림"));
     QVERIFY(texts[1].endsWith(QStringLiteral("기말.dap 파일을 열 수 없습니다. 프로그램을 종료하시고 연락바랍니다")));
     QCOMPARE(Cell(form, 0, 1), QString());
+  }
+
+  void menuOpensTheEditorModallyAndDeletesItWhenClosed() {
+    ui::TFormMenu menu(dir_.path(), SettingsFile(dir_ / "dapan.ini"));
+    menu.show();
+    menu.findChild<QPushButton*>("Panel3")->click();
+    QPointer<TFormJungdap> form = menu.findChild<TFormJungdap*>();
+    QVERIFY(form);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->windowModality(), Qt::ApplicationModal);
+    QVERIFY(form->windowState() & Qt::WindowMaximized);
+    QVERIFY(std::filesystem::exists(dir_ / "1.dap"));
+    form->close();
+    QTRY_VERIFY(form.isNull());
   }
 
   void activeCellIsYellowAndItsEditorOrange() {
