@@ -1,6 +1,8 @@
 """dapan-cli key show / key import, checked against the key file's bytes."""
 import os
+import shutil
 import struct
+import subprocess
 import unittest
 
 import openpyxl
@@ -66,6 +68,21 @@ class KeyCommands(CliTestCase):
         self.assertEqual(records[1], record([4, 0], [150, 0], [0, 0], [1, 0]))
         self.assertEqual(records[2], record([0, 24], [0, 500], [0, 0], [0, 0]))
         self.assertTrue(all(r == bytes(RECORD) for r in records[3:]))
+
+    @unittest.skipUnless(shutil.which("soffice"), "LibreOffice is not installed")
+    def test_import_reads_legacy_xls_workbooks(self):
+        book = openpyxl.Workbook()
+        sheet = book.active
+        sheet.append([None, None])  # the used area starts at B2: it becomes row 0, column 0
+        sheet.append([None, 7, "4", 3.25, 5])
+        book.save(os.path.join(self.dir, "key.xlsx"))
+        profile = "file://" + os.path.join(self.dir, "lo-profile")
+        subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "xls",
+                        "--outdir", self.dir, os.path.join(self.dir, "key.xlsx")],
+                       check=True, capture_output=True, timeout=180)
+        code, _, err = run("--dir", self.dir, "--exam", "기말", "key", "import", os.path.join(self.dir, "key.xls"))
+        self.assertEqual(code, 0, err)
+        self.assertEqual(self.records()[0], record([0] * 6 + [8], [0] * 6 + [325], [], [0] * 6 + [5]))
 
     def test_import_of_a_broken_workbook_touches_no_key_file(self):
         path = self.write("broken.xlsx", "not a workbook")
