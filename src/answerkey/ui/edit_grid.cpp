@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <qdrawutil.h>
 #include <QTableWidget>
 
 namespace dapan::ui {
@@ -63,6 +64,8 @@ void EditGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
   if (index.column() < columns_.size()) opt.displayAlignment = columns_[index.column()].alignment;
   QStyledItemDelegate::paint(painter, opt, index);
+  // The active cell's frame: raised, in the button-shadow and button-highlight colours.
+  if (index == current) qDrawShadeRect(painter, option.rect.adjusted(0, 0, -1, -1), grid_->palette(), false, 1);
 }
 
 QWidget* EditGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
