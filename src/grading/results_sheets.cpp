@@ -373,6 +373,15 @@ std::string DepartmentLabel(const std::vector<std::string>& labels, int departme
   return {};
 }
 
+ResultsContext ResultsContextFrom(const BaseData& base) {
+  ResultsContext context;
+  for (int d = 1; d <= base.DepartmentCount(); ++d) {
+    context.department_labels.push_back(base.departments[static_cast<std::size_t>(d)].label);
+  }
+  context.score_threshold = base.threshold;
+  return context;
+}
+
 void WriteResultsSheets(const ScoringResult& result, const ResultsContext& context, CellSink& sink) {
   ResultsWriter(result, context, sink).WriteAll();
 }

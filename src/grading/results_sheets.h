@@ -25,6 +25,9 @@ std::string ResidenceLabel(const std::string& field);
 // The department table entry whose first two characters give the number, else empty.
 std::string DepartmentLabel(const std::vector<std::string>& labels, int department_number);
 
+// Department labels and score threshold of the base data.
+ResultsContext ResultsContextFrom(const BaseData& base);
+
 // Writes every sheet of the workbook, in sheet order.
 void WriteResultsSheets(const ScoringResult& result, const ResultsContext& context, CellSink& sink);
 

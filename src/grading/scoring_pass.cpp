@@ -23,7 +23,7 @@ void TotalKeyPoints(const SubjectKeys& keys, ScoringResult& result) {
 std::unordered_map<std::string, const PreviousScoreRow*> IndexRoster(const std::vector<PreviousScoreRow>& rows) {
   std::unordered_map<std::string, const PreviousScoreRow*> index;
   index.reserve(rows.size());
-  for (const auto& row : rows) index.emplace(row.student, &row);
+  for (const auto& row : rows) index.emplace(row.student_number, &row);
   return index;
 }
 
@@ -125,6 +125,14 @@ ScoringResult RunScoringPass(const ScoringInput& input) {
   result.ranked_count = RankExaminees(result.examinees, departments);
   result.orders = BuildListingOrders(result.examinees);
   return result;
+}
+
+void TakeBaseData(const BaseData& base, ScoringInput& input) {
+  input.department_groups.clear();
+  for (int d = 1; d <= base.DepartmentCount(); ++d) {
+    input.department_groups.push_back(base.departments[static_cast<std::size_t>(d)].group);
+  }
+  input.previous_scores = base.previous;
 }
 
 }  // namespace dapan::grading

@@ -31,4 +31,7 @@ struct ScoringResult {
 
 ScoringResult RunScoringPass(const ScoringInput& input);
 
+// The department groups and previous scores of the base data, into the input.
+void TakeBaseData(const BaseData& base, ScoringInput& input);
+
 }  // namespace dapan::grading

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "answerkey/answer_key.h"
+#include "shell/base_data.h"
+
 namespace dapan::grading {
 
-inline constexpr int kSubjects = 3;        // 국어, 영어, 수학
-inline constexpr int kQuestions = 20;      // per subject
+inline constexpr int kSubjects = kSubjectCount;    // 국어, 영어, 수학
+inline constexpr int kQuestions = kQuestionCount;  // per subject
 inline constexpr int kAreaCodes = 10;      // area codes 0-9 are kept; 0 means no area
 inline constexpr int kReportedAreas = 5;   // areas 1-5 are reported
 inline constexpr int kMaxExaminees = 9999;
@@ -17,18 +20,9 @@ inline constexpr int kMaxDepartments = 99;
 
 inline constexpr const char* kTooManyExamineesMessage = "최대 인원 초과";
 
-// Judging rules of a question.
-inline constexpr int kRuleAnd = 0;      // "AND 연산": exactly the key's options
-inline constexpr int kRuleOr = 1;       // "OR 연산": only options of the key
-inline constexpr int kRuleAllRight = 2; // "모두 맞음": everybody is right
-
-struct QuestionKey {
-  int mask = 0;    // option bits of the right answer; 0 = not scored
-  int points = 0;  // hundredths
-  int rule = kRuleAnd;
-  int area = 0;
-};
-using SubjectKeys = std::array<std::array<QuestionKey, kQuestions>, kSubjects>;
+// The answer key as the key file holds it; a question whose mask is 0 is not scored.
+using QuestionKey = KeyQuestion;
+using SubjectKeys = AnswerKey;
 
 // The fields of one stored sheet as the table holds them (UTF-8, trailing blanks allowed).
 struct SheetTexts {
@@ -45,10 +39,7 @@ struct SheetTexts {
 };
 
 // A row of the previous-score roster: student number and three score texts.
-struct PreviousScoreRow {
-  std::string student;
-  std::array<std::string, kSubjects> scores;
-};
+using PreviousScoreRow = PreviousScores;
 
 enum class QuestionResult : std::uint8_t { kNotScored = 0, kRight = 1, kWrong = 2 };
 

@@ -144,7 +144,7 @@ TEST(ScoringPass, AtMost9999Examinees) {
 
 TEST(ScoringPass, SubjectWithoutAnyKeyScoresNothing) {
   ScoringInput input = FiveDepartments();
-  input.keys[2].fill(QuestionKey{0, 500, kRuleAllRight, 1});
+  input.keys[2].fill(QuestionKey{0, 500, kRuleAll, 1});
   input.sheets = {Sheet("01", "1", "4", {0, 0, 20})};
   const ScoringResult r = RunScoringPass(input);
   EXPECT_EQ(r.subject_total_points[2], 0);
@@ -156,7 +156,7 @@ TEST(ScoringPass, SubjectWithoutAnyKeyScoresNothing) {
 
 TEST(ScoringPass, AllRightRuleGivesPointsToEveryTaker) {
   ScoringInput input = FiveDepartments();
-  input.keys[1][0] = {2, 300, kRuleAllRight, 1};
+  input.keys[1][0] = {2, 300, kRuleAll, 1};
   input.sheets = {Sheet("01", "1", "2"), Sheet("01", "2", "1")};
   const ScoringResult r = RunScoringPass(input);
   EXPECT_EQ(r.examinees[0].subject_score[1], 300);

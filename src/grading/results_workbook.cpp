@@ -1,0 +1,78 @@
+#include "grading/results_workbook.h"
+
+#include <system_error>
+
+#include "grading/cell_sink.h"
+#include "shell/files.h"
+#include "shell/prompter.h"
+#include "spreadsheet/workbook.h"
+
+namespace dapan::grading {
+namespace {
+
+// Cells into a loaded workbook; writes to sheets the template lacks are dropped. Tells progress
+// about each new sheet.
+class WorkbookSink : public CellSink {
+ public:
+  WorkbookSink(spreadsheet::Workbook& book, const std::function<void(int)>& progress)
+      : book_(book), progress_(progress) {}
+  void WriteText(int sheet, int row, int col, std::string_view text) override {
+    if (auto* s = SheetAt(sheet)) s->WriteText(row, col, text);
+  }
+  void WriteNumber(int sheet, int row, int col, double value) override {
+    if (auto* s = SheetAt(sheet)) s->WriteNumber(row, col, value);
+  }
+
+ private:
+  spreadsheet::Sheet* SheetAt(int sheet) {
+    if (sheet != current_) {
+      current_ = sheet;
+      if (progress_) progress_(sheet);
+    }
+    return book_.GetSheet(sheet);
+  }
+  spreadsheet::Workbook& book_;
+  const std::function<void(int)>& progress_;
+  int current_ = -1;
+};
+
+}  // namespace
+
+ResultsFiles ResultsFilesFor(const ExamWorkspace& workspace) {
+  return {workspace.program_dir / "채점결과_blank.xlsx",
+          workspace.program_dir / (workspace.exam_name + "_채점결과.xlsx")};
+}
+
+ResultsOutcome WriteResultsWorkbook(const ScoringResult& result, const ResultsContext& context,
+                                    const ResultsFiles& files, Prompter& prompter, bool offer_to_open,
+                                    const std::function<void(int sheet)>& progress) {
+  if (!FileExistsReadable(files.template_file)) {
+    prompter.ShowNotice(files.template_file.string() + " 파일이 없습니다");
+    return ResultsOutcome::kTemplateMissing;
+  }
+  std::error_code ec;
+  std::filesystem::copy_file(files.template_file, files.workbook_file,
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) {
+    prompter.ShowNotice(files.workbook_file.string() + " 파일을 만들 수 없습니다\n" + ec.message());
+    return ResultsOutcome::kCopyFailed;
+  }
+
+  ResultsOutcome outcome = ResultsOutcome::kWritten;
+  spreadsheet::Workbook book;
+  if (book.Load(files.workbook_file) || book.GetSheet(0) == nullptr) {
+    outcome = ResultsOutcome::kNotFilled;
+  } else {
+    WorkbookSink sink(book, progress);
+    WriteResultsSheets(result, context, sink);
+    if (progress) progress(kResultsSheetCount);
+    if (book.Save(files.workbook_file)) {
+      prompter.ShowError(files.workbook_file.string() + " 파일을 저장하지 못했습니다.\n디스크 공간과 쓰기 권한을 확인하세요.");
+      return ResultsOutcome::kSaveFailed;
+    }
+  }
+  if (offer_to_open) prompter.OfferToOpen(files.workbook_file, "");
+  return outcome;
+}
+
+}  // namespace dapan::grading

@@ -1,0 +1,43 @@
+#include "grading/scoring_source.h"
+
+#include "answerkey/answer_key.h"
+#include "shell/prompter.h"
+#include "sheettable/sheet_table.h"
+
+namespace dapan::grading {
+
+using namespace sheettable;
+
+bool ReadExamForScoring(const ExamWorkspace& workspace, Prompter& prompter, ScoringInput& input) {
+  const AnswerKeyRead key = ReadAnswerKey(workspace.answer_key_file);
+  if (key.failure) {
+    prompter.ShowNotice(OpenFailureNotice(*key.failure));
+    prompter.ShowNotice(OpenFailureStop(*key.failure));
+    return false;
+  }
+  input.keys = key.key;
+
+  auto table = OpenSheetTable(workspace.table_file, prompter);
+  if (!table) return false;
+  input.sheets.clear();
+  input.sheets.reserve(table->record_count());
+  for (bool more = table->First(); more; more = table->Next()) {
+    if (table->deleted()) continue;
+    SheetTexts s;
+    s.department = table->FieldUtf8(kHakgwa);
+    s.grade = table->FieldUtf8(kHak);
+    s.student = table->FieldUtf8(kSuhom);
+    s.subjects = table->FieldUtf8(kUngsi);
+    s.origin = table->FieldUtf8(kChul);
+    s.sex = table->FieldUtf8(kSex);
+    s.residence = table->FieldUtf8(kCity);
+    s.responses = {table->FieldUtf8(kOx1), table->FieldUtf8(kOx2), table->FieldUtf8(kOx3)};
+    s.image = table->FieldUtf8(kImage1);
+    s.name = table->FieldUtf8(kName);
+    input.sheets.push_back(std::move(s));
+  }
+  CloseSheetTable(table);
+  return true;
+}
+
+}  // namespace dapan::grading

@@ -1,0 +1,42 @@
+#pragma once
+// The grading window: created by the main menu for one job, it does the job when it is shown
+// and then closes itself. Output mode 1 scores every stored sheet and writes the
+// grading-results workbook.
+#include <QDialog>
+
+#include "shell/base_data.h"
+#include "shell/exam_workspace.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace dapan::ui {
+
+class TFormPrint1 : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kResultsWorkbook = 1;
+
+  TFormPrint1(ExamWorkspace workspace, const BaseData& base, QWidget* parent = nullptr);
+
+  // Set by the main menu before the window is shown.
+  int output_mode = kResultsWorkbook;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void RunJob();
+  void WriteResultsWorkbook();
+  // Shows a step of the job and lets the window repaint.
+  void Progress(const QString& step, int percent);
+
+  ExamWorkspace workspace_;
+  const BaseData& base_;
+  bool started_ = false;
+  QLabel* step_ = nullptr;
+  QProgressBar* bar_ = nullptr;
+};
+
+}  // namespace dapan::ui
