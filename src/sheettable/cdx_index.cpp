@@ -19,6 +19,7 @@ constexpr std::uint8_t kOptionStructural = 0x80;
 constexpr std::uint8_t kOptionUnique = 0x01;
 constexpr std::uint8_t kOptionFilter = 0x08;
 constexpr std::size_t kMaxDepth = 32;
+constexpr std::uint32_t kNoLeaf = 0xFFFFFFFFu;
 
 bool Fail(std::string* problem, std::string what) {
   if (problem) *problem = std::move(what);
@@ -238,7 +239,7 @@ bool CdxIndex::LoadTree(Tree& tree, bool full_check, std::string* problem) {
     std::size_t depth;
     const Entry* parent_entry;  // the entry that points here (its key must be our last key)
   };
-  std::set<std::uint32_t> seen;
+  std::vector<bool> seen(image.size() / cdx::kPageSize, false);
   std::optional<std::size_t> leaf_depth;
   const Entry* previous = nullptr;
   std::vector<Visit> stack{{tree.root, 0, nullptr}};
@@ -247,16 +248,17 @@ bool CdxIndex::LoadTree(Tree& tree, bool full_check, std::string* problem) {
   while (!stack.empty()) {
     const Visit v = stack.back();
     stack.pop_back();
-    const std::string where = "node " + std::to_string(v.offset);
+    auto where = [&] { return "node " + std::to_string(v.offset); };
     if (v.offset % cdx::kPageSize != 0 || v.offset < kHeaderSize || v.offset + cdx::kPageSize > image.size()) {
-      return Fail(problem, where + " outside the file");
+      return Fail(problem, where() + " outside the file");
     }
-    if (!seen.insert(v.offset).second) return Fail(problem, where + " reached twice");
+    if (seen[v.offset / cdx::kPageSize]) return Fail(problem, where() + " reached twice");
+    seen[v.offset / cdx::kPageSize] = true;
     if (v.depth > kMaxDepth) return Fail(problem, "tree too deep");
     const std::string_view page = std::string_view(image).substr(v.offset, cdx::kPageSize);
     const std::uint16_t attributes = cdx::NodeAttributes(page);
-    if (attributes > 3) return Fail(problem, where + ": unknown node attributes");
-    if (((attributes & cdx::kAttrRoot) != 0) != (v.depth == 0)) return Fail(problem, where + " root flag wrong");
+    if (attributes > 3) return Fail(problem, where() + ": unknown node attributes");
+    if (((attributes & cdx::kAttrRoot) != 0) != (v.depth == 0)) return Fail(problem, where() + " root flag wrong");
     const bool leaf = (attributes & cdx::kAttrLeaf) != 0;
     if (leaf) {
       if (leaf_depth && *leaf_depth != v.depth) return Fail(problem, "leaves at different depths");
@@ -264,7 +266,7 @@ bool CdxIndex::LoadTree(Tree& tree, bool full_check, std::string* problem) {
     }
     if (leaf && !full_check) {
       const auto summary = cdx::CheckLeaf(page, key_length, &why);
-      if (!summary) return Fail(problem, where + ": " + why);
+      if (!summary) return Fail(problem, where() + ": " + why);
       if (summary->count == 0 && v.depth != 0) return Fail(problem, "empty node below the root");
       if (summary->count > 0) {
         tree.min_record = any_record ? std::min(tree.min_record, summary->min_record) : summary->min_record;
@@ -275,10 +277,10 @@ bool CdxIndex::LoadTree(Tree& tree, bool full_check, std::string* problem) {
       continue;
     }
     auto node = cdx::DecodeNode(page, key_length, &why);
-    if (!node) return Fail(problem, where + ": " + why);
+    if (!node) return Fail(problem, where() + ": " + why);
     if (node->entries.empty() && v.depth != 0) return Fail(problem, "empty node below the root");
     if (v.parent_entry && full_check && !SameEntry(*v.parent_entry, node->entries.back())) {
-      return Fail(problem, "parent key differs from the last key of " + where);
+      return Fail(problem, "parent key differs from the last key of " + where());
     }
     auto& stored = tree.nodes[v.offset] = std::move(*node);
     if (stored.leaf()) {
@@ -321,7 +323,7 @@ Node& CdxIndex::MutableNode(Tree& tree, std::uint32_t offset) { return const_cas
 
 void CdxIndex::IndexLeaves(Tree& tree) {
   tree.leaves.clear();
-  tree.leaf_ordinal.clear();
+  tree.leaf_ordinal.assign(file_end_ / cdx::kPageSize, kNoLeaf);
   std::vector<std::uint32_t> stack{tree.root};
   while (!stack.empty()) {
     const std::uint32_t offset = stack.back();
@@ -331,7 +333,7 @@ void CdxIndex::IndexLeaves(Tree& tree) {
                           ? cached->second.leaf()
                           : (cdx::NodeAttributes(std::string_view(image_).substr(offset, 2)) & cdx::kAttrLeaf) != 0;
     if (leaf) {
-      tree.leaf_ordinal[offset] = tree.leaves.size();
+      tree.leaf_ordinal[offset / cdx::kPageSize] = static_cast<std::uint32_t>(tree.leaves.size());
       tree.leaves.push_back(offset);
       continue;
     }
@@ -352,9 +354,9 @@ CdxIndex::Cursor CdxIndex::LowerBound(int tag, std::string_view key, std::uint32
   const Tree& tree = tags_[tag];
   const auto path = PathTo(tree, key, record);
   Cursor c{tag, 0, 0, false};
-  const auto ordinal = tree.leaf_ordinal.find(path.back().first);
-  if (ordinal == tree.leaf_ordinal.end()) return c;
-  c.leaf = ordinal->second;
+  const std::size_t page = path.back().first / cdx::kPageSize;
+  if (page >= tree.leaf_ordinal.size() || tree.leaf_ordinal[page] == kNoLeaf) return c;
+  c.leaf = tree.leaf_ordinal[page];
   const auto& entries = NodeAt(tree, path.back().first).entries;
   c.entry = static_cast<std::size_t>(
       std::partition_point(entries.begin(), entries.end(), [&](const Entry& e) { return Below(e, key, record); }) -

@@ -87,7 +87,7 @@ class CdxIndex {
     std::size_t spec_key_length = 0;
     mutable std::map<std::uint32_t, cdx::Node> nodes;  // decoded nodes, by page offset
     std::vector<std::uint32_t> leaves;                 // leaf offsets in key order
-    std::map<std::uint32_t, std::size_t> leaf_ordinal;
+    std::vector<std::uint32_t> leaf_ordinal;  // by page number (offset / 512); kNoLeaf elsewhere
     std::uint64_t entry_count = 0;
     std::uint32_t min_record = 0;
     std::uint32_t max_record = 0;

@@ -83,6 +83,10 @@ bool RawFile::Truncate(std::uint64_t size) {
 
 bool RawFile::Sync() { return fd_ >= 0 && ::fdatasync(fd_) == 0; }
 
+void RawFile::StartWriteback() {
+  if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool ReplaceFile(const std::filesystem::path& target, std::string_view bytes) {
   return WriteFileAtomically(target, bytes);
 }

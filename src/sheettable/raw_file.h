@@ -32,6 +32,8 @@ class RawFile {
   bool Truncate(std::uint64_t size);
   // Data to the disk (fdatasync).
   bool Sync();
+  // Starts writing the data to the disk without waiting for it.
+  void StartWriteback();
 
  private:
   int fd_ = -1;

@@ -89,7 +89,7 @@ OpenResult SheetTable::Open(const std::filesystem::path& table_file, const OpenO
     result.problem = table_file.string() + ": " + problem;
     return result;
   }
-  if (!table->LoadIndex(&problem)) {
+  if (options.use_index && !table->LoadIndex(&problem)) {
     result.problem = table->index_file_.string() + ": " + problem;
     return result;
   }
@@ -251,7 +251,7 @@ bool SheetTable::Seek(std::string_view key) {
   if (!usable()) return false;
   Flush();
   appending_ = false;
-  if (!tag_) {
+  if (!tag_ || !cdx_) {
     Unposition();
     return false;
   }
@@ -288,6 +288,7 @@ bool SheetTable::First() {
     if (record_count() > 0) LoadCurrent(1);
     return record_number_ != 0;
   }
+  if (!cdx_) return false;
   cursor_ = cdx_->First(TagIndex(*tag_));
   if (cursor_.valid) LoadCurrent(cdx_->At(cursor_).record);
   return record_number_ != 0;
@@ -305,7 +306,7 @@ bool SheetTable::Next() {
     return record_number_ != 0;
   }
   CdxIndex::Cursor c = cursor_;
-  if (!c.valid) {
+  if (!c.valid || !cdx_) {
     Unposition();
     return false;
   }
@@ -357,8 +358,10 @@ void SheetTable::CommitAppend() {
     return;
   }
   changed_files_ = true;
-  for (int t = 0; t < kTagCount; ++t) cdx_->Insert(t, TagKey(static_cast<SheetTag>(t), record_), number);
-  if (WriteIndexPages()) dbf_->WriteState(number, false);
+  if (cdx_) {  // without the index the flag stays, and the next open rebuilds it
+    for (int t = 0; t < kTagCount; ++t) cdx_->Insert(t, TagKey(static_cast<SheetTag>(t), record_), number);
+    if (WriteIndexPages()) dbf_->WriteState(number, false);
+  }
   record_number_ = number;
   original_ = record_;
   PositionCursor();
@@ -383,6 +386,7 @@ void SheetTable::Flush() {
   if (!dbf_->WriteState(count, true)) return;
   changed_files_ = true;
   dbf_->WriteRecord(record_number_, record_);
+  if (!cdx_) return;  // the flag stays: the next open rebuilds the index
   bool index_ok = true;
   for (int t = 0; t < kTagCount && index_ok; ++t) {
     const auto tag = static_cast<SheetTag>(t);
@@ -429,7 +433,7 @@ void SheetTable::Pack() {
                                kSheetRecordLength);
     for (int t = 0; t < kTagCount; ++t) entries[t].push_back({TagKey(static_cast<SheetTag>(t), rec), n, 0});
   }
-  const std::string index = CdxIndex::Build(TagSpecs(), std::move(entries), cdx_->version() + 1);
+  const std::string index = CdxIndex::Build(TagSpecs(), std::move(entries), cdx_ ? cdx_->version() + 1 : 0);
   // The old table is flagged first, so that a crash between the two replacements leaves a
   // pair the next open repairs (old table: index rebuilt; new table, old index: counts differ).
   dbf_->WriteState(record_count(), true);
@@ -441,16 +445,18 @@ void SheetTable::Pack() {
   std::string problem;
   dbf_ = DbfFile::Open(table_file_, &problem);
   if (!dbf_) dbf_ = DbfFile::Open(table_file_, &problem);  // retried once; left closed if it fails
-  if (dbf_ && !LoadIndex(&problem)) cdx_.reset();
+  if (dbf_ && options_.use_index && !LoadIndex(&problem)) cdx_.reset();
 }
 
 void SheetTable::Close() {
   if (!dbf_) return;
   if (cdx_) Flush();
   appending_ = false;
+  // The table is waited for; the index, which can be rebuilt from it, is only sent on its way
+  // (an index left short by a power failure disagrees with the record count and is rebuilt).
   if (changed_files_ && options_.sync_on_close) {
+    cdx_file_.StartWriteback();
     dbf_->Sync();
-    cdx_file_.Sync();
   }
   cdx_file_.Close();
   dbf_->Close();

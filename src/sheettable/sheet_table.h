@@ -48,12 +48,16 @@ struct OpenOptions {
   // and record numbers, and finds a sample of records under their keys; a seek also checks the
   // record it lands on. `table check` compares everything.
   bool verify_keys = false;
-  // At close, when the table was changed, push both files to the disk (fdatasync).
-  // Default on; benchmarks and tests may turn it off.
+  // At close, when the table was changed, wait until the table file is on the disk
+  // (fdatasync) and start writing the index. Default on; tests may turn it off.
   bool sync_on_close = true;
   // Rebuild a missing, malformed or stale index from the table. When off, such an index fails
   // the open instead (for checking tools that report rather than repair).
   bool repair_index = true;
+  // Open the index at all. Without it only stored order works (no tag walks or seeks) and any
+  // change leaves the index to be rebuilt by the next open; for dumping a table whose index
+  // cannot be read or written.
+  bool use_index = true;
 };
 
 class SheetTable;
@@ -117,14 +121,15 @@ class SheetTable {
 
   // What open had to do to the index: empty, or why it was rebuilt.
   const std::string& index_repair() const { return index_repair_; }
-  const CdxIndex& index() const { return *cdx_; }
+  // The index (null when opened without it).
+  const CdxIndex* index() const { return cdx_ ? &*cdx_ : nullptr; }
   const std::filesystem::path& table_file() const { return table_file_; }
   const std::filesystem::path& index_file() const { return index_file_; }
 
  private:
   SheetTable() = default;
-  // False after Close or after a pack whose files could not be opened again.
-  bool usable() const { return dbf_.has_value() && cdx_.has_value(); }
+  // False after Close or after a pack whose table could not be opened again.
+  bool usable() const { return dbf_.has_value(); }
   bool LoadIndex(std::string* problem);
   bool KeysAgree(std::string* problem) const;
   bool SampleAgrees(std::string* problem) const;

@@ -29,7 +29,7 @@ CheckReport CheckSheetTable(const std::filesystem::path& table_file) {
   for (int t = 0; t < 2; ++t) {
     const auto tag = static_cast<SheetTag>(t);
     const std::string tag_name(kSheetTags[t].name);
-    const std::vector<cdx::Entry> entries = table.index().Entries(t);
+    const std::vector<cdx::Entry> entries = table.index()->Entries(t);
     if (entries.size() != keys[t].size()) {
       report.problems.push_back(tag_name + ": " + std::to_string(entries.size()) + " keys for " +
                                 std::to_string(keys[t].size()) + " records");

@@ -49,7 +49,10 @@ RecoveryResult RecoverTable(const ExamWorkspace& workspace, Prompter& prompter) 
 
   // Dump, in stored order, into memory first; the file is written whole (synced) before the
   // old table is deleted, so a failed dump never costs a record.
-  auto table = OpenSheetTable(workspace.table_file, prompter);
+  // The dump needs only the records in stored order: the index, whatever its state, is not read.
+  sheettable::OpenOptions dump_options;
+  dump_options.use_index = false;
+  auto table = OpenSheetTable(workspace.table_file, prompter, dump_options);
   if (!table) return result;
   std::string text;
   table->SelectTag(std::nullopt);

@@ -96,8 +96,8 @@ TEST(DamagedIndex, ASingleWrongKeyIsCaught) {
   // Swap the record numbers of two TAG_IMAGE1 entries by writing the index of swapped records.
   auto table = OpenOrFail(file);
   std::vector<std::vector<cdx::Entry>> entries(2);
-  entries[0] = table->index().Entries(0);
-  entries[1] = table->index().Entries(1);
+  entries[0] = table->index()->Entries(0);
+  entries[1] = table->index()->Entries(1);
   std::swap(entries[1][0].record, entries[1][1].record);
   table->Close();
   const std::string wrong = CdxIndex::Build({{"TAG_HAKBUN", "HAKGWA+SUHOM", 12}, {"TAG_IMAGE1", "IMAGE1", 50}},
