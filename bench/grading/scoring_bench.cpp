@@ -1,41 +1,12 @@
 // The scoring pass over a full examinee set (9,999 sheets, 99 departments).
 #include <benchmark/benchmark.h>
 
-#include <random>
-
-#include "grading/scoring_pass.h"
+#include "grading_bench_support.h"
 
 namespace {
 
-dapan::grading::ScoringInput RandomExam(int sheets) {
-  using namespace dapan::grading;
-  std::mt19937 rng(7);
-  ScoringInput input;
-  for (auto& subject : input.keys) {
-    for (auto& q : subject) q = {1 << (rng() % 5), 500, static_cast<int>(rng() % 3), static_cast<int>(rng() % 6)};
-  }
-  input.department_groups.resize(99);
-  for (auto& g : input.department_groups) g = static_cast<int>(rng() % 6);
-  for (int i = 0; i < sheets; ++i) {
-    SheetTexts s;
-    const int d = 1 + static_cast<int>(rng() % 99);
-    s.department = {static_cast<char>('0' + d / 10), static_cast<char>('0' + d % 10)};
-    s.grade = "1";
-    s.student = std::to_string(2019000000 + i);
-    s.subjects = std::to_string(rng() % 8);
-    s.sex = std::to_string(1 + rng() % 2);
-    s.origin = std::to_string(1 + rng() % 3);
-    s.residence = std::to_string(1 + rng() % 4);
-    for (auto& ox : s.responses) {
-      for (int q = 0; q < kQuestions; ++q) ox += "0" + std::to_string(1 << (rng() % 4));
-    }
-    input.sheets.push_back(std::move(s));
-  }
-  return input;
-}
-
 void BM_ScoringPass(benchmark::State& state) {
-  const auto input = RandomExam(static_cast<int>(state.range(0)));
+  const auto input = dapan::bench::RandomExam(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(dapan::grading::RunScoringPass(input));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -36,6 +36,11 @@ int AreaPercentage(int area_score, int area_total) {
   if (area_total == 0) return 0;
   const double value = static_cast<double>(area_score) / area_total * 10000.0;
   // Printed with one decimal first, so the rounding of that printing decides: 6666.67 → 6666.7 → 6666.
+  // Only a fraction near .95 can round up to the next whole number; below .9 the printing cannot
+  // change the truncated value, so the formatting is skipped (it dominates the scoring pass).
+  if (value >= 0.0 && value - static_cast<double>(static_cast<long long>(value)) < 0.9) {
+    return static_cast<int>(value);
+  }
   char text[64];
   std::snprintf(text, sizeof text, "%5.1f", value);
   return static_cast<int>(std::strtod(text, nullptr));

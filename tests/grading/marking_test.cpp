@@ -58,6 +58,8 @@ TEST(AreaPercentage, PrintedWithOneDecimalThenTruncated) {
   EXPECT_EQ(AreaPercentage(0, 300), 0);
   EXPECT_EQ(AreaPercentage(1, 3), 3333);
   EXPECT_EQ(AreaPercentage(5, 0), 0);
+  EXPECT_EQ(AreaPercentage(5, 21), 2381);      // 2380.95 prints as 2381.0
+  EXPECT_EQ(AreaPercentage(-1, 3), -3333);     // negative points print and truncate the same way
   // 0.99995 of the points prints as 9999.5 and truncates to 9999, not 10000.
   EXPECT_EQ(AreaPercentage(19999, 20000), 9999);
 }
