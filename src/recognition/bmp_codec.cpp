@@ -68,7 +68,7 @@ DecodedImage DecodeBmp(std::span<const std::uint8_t> b) {
   if (top_down) height = -height;
   if (std::string problem = PageSizeProblem(width, height); !problem.empty()) {
     DecodedImage result;
-    result.error = problem;
+    result.error = "BMP 이미지: " + problem;
     return result;
   }
   if (compression != kBiRgb && compression != kBiBitfields && compression != kBiAlphaBitfields) {

@@ -31,7 +31,7 @@ DecodedImage DecodeJpeg(std::span<const std::uint8_t> bytes) {
     return result;
   }
   if (std::string problem = PageSizeProblem(width, height); !problem.empty()) {
-    result.error = problem;
+    result.error = "JPEG 이미지: " + problem;
     return result;
   }
   const bool gray = colorspace == TJCS_GRAY;

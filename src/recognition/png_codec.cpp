@@ -18,7 +18,7 @@ DecodedImage DecodePng(std::span<const std::uint8_t> bytes) {
     return result;
   }
   if (std::string problem = PageSizeProblem(png.width, png.height); !problem.empty()) {
-    result.error = problem;
+    result.error = "PNG 이미지: " + problem;
     png_image_free(&png);
     return result;
   }

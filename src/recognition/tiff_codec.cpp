@@ -69,7 +69,7 @@ std::string ReadPage(TIFF* tif, MemoryFile& file, Page& page) {
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
   TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
   if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) photometric = PHOTOMETRIC_MINISWHITE;
-  if (std::string problem = PageSizeProblem(width, height); !problem.empty()) return problem;
+  if (std::string problem = PageSizeProblem(width, height); !problem.empty()) return "TIFF 이미지: " + problem;
   const int w = static_cast<int>(width);
   const int h = static_cast<int>(height);
 
