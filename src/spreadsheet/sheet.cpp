@@ -161,7 +161,8 @@ const CellEntry* Sheet::Impl::Find(int row, int column) const {
   return it != cells.end() && it->column == column ? &*it : nullptr;
 }
 
-CellEntry* Sheet::Impl::FindOrAdd(int row, int column) {
+CellEntry* Sheet::Impl::FindOrAdd(int row, int column, bool& created) {
+  created = false;
   auto found = rows.lower_bound(row);
   if (found == rows.end() || found->first != row) {
     // A new row element, in row order.
@@ -172,7 +173,7 @@ CellEntry* Sheet::Impl::FindOrAdd(int row, int column) {
     const auto end = std::to_chars(digits, digits + sizeof digits - 1, row + 1).ptr;
     *end = '\0';
     node.append_attribute("r").set_value(digits);
-    found = rows.emplace_hint(found, row, RowEntry{node, {}});
+    found = rows.emplace_hint(found, row, RowEntry{node, {}, true, {}});
   }
   RowEntry& entry = found->second;
   auto& cells = entry.cells;
@@ -186,19 +187,23 @@ CellEntry* Sheet::Impl::FindOrAdd(int row, int column) {
   std::string ref;
   AppendCellRef(ref, row, column);
   node.append_attribute("r").set_value(ref.c_str());
-  const char* style = nullptr;
-  if (IsTrue(entry.node.attribute("customFormat").value())) style = entry.node.attribute("s").value();
-  if (!style || !*style) {
+  if (!entry.prepared_for_new_cells) {
+    if (IsTrue(entry.node.attribute("customFormat").value())) entry.style = entry.node.attribute("s").value();
+    // "spans" is an optional hint of the row's cell range; a new cell may fall outside it.
+    entry.node.remove_attribute("spans");
+    entry.prepared_for_new_cells = true;
+  }
+  const std::string* style = &entry.style;
+  if (style->empty()) {
     for (const ColumnStyle& col : column_styles) {
       if (column >= col.first && column <= col.last) {
-        style = col.style.c_str();
+        style = &col.style;
         break;
       }
     }
   }
-  if (style && *style) node.append_attribute("s").set_value(style);
-  // "spans" is an optional hint of the row's cell range; the new cell may fall outside it.
-  entry.node.remove_attribute("spans");
+  if (!style->empty()) node.append_attribute("s").set_value(style->c_str());
+  created = true;
   it = cells.insert(it, CellEntry{column, CellKind::kEmpty, -1, 0, node});
   last_row = std::max(last_row, row + 1);
   last_column = std::max(last_column, column + 1);
@@ -286,15 +291,17 @@ std::string Sheet::DisplayText(int row, int column) const {
 
 bool Sheet::WriteText(int row, int column, std::string_view text) {
   if (!impl_->is_worksheet || row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns) return false;
-  CellEntry* cell = impl_->FindOrAdd(row, column);
+  bool created;
+  CellEntry* cell = impl_->FindOrAdd(row, column, created);
   pugi::xml_node node = cell->node;
-  // The value replaces whatever the cell held: formula, stored result, rich value.
-  node.remove_children();
-  node.remove_attribute("cm");
-  node.remove_attribute("vm");
-  pugi::xml_attribute type = node.attribute("t");
-  if (!type) type = node.append_attribute("t");
-  type.set_value("inlineStr");
+  if (!created) {
+    // The value replaces whatever the cell held: formula, stored result, rich value.
+    node.remove_children();
+    node.remove_attribute("cm");
+    node.remove_attribute("vm");
+    node.remove_attribute("t");
+  }
+  node.append_attribute("t").set_value("inlineStr");
   const std::string utf8 = cp949::IsValidUtf8(text) ? std::string(text) : cp949::ToUtf8(text);
   const std::string encoded = xml::EncodeEscapes(utf8);
   pugi::xml_node t = node.append_child(impl_->names.is.c_str()).append_child(impl_->names.t.c_str());
@@ -314,12 +321,15 @@ bool Sheet::WriteText(int row, int column, std::string_view text) {
 bool Sheet::WriteNumber(int row, int column, double value) {
   if (!impl_->is_worksheet || row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns) return false;
   if (!std::isfinite(value)) value = 0;  // a cell cannot hold NaN or infinity
-  CellEntry* cell = impl_->FindOrAdd(row, column);
+  bool created;
+  CellEntry* cell = impl_->FindOrAdd(row, column, created);
   pugi::xml_node node = cell->node;
-  node.remove_children();
-  node.remove_attribute("t");
-  node.remove_attribute("cm");
-  node.remove_attribute("vm");
+  if (!created) {
+    node.remove_children();
+    node.remove_attribute("t");
+    node.remove_attribute("cm");
+    node.remove_attribute("vm");
+  }
   const std::string text = FormatNumber(value);
   node.append_child(impl_->names.v.c_str()).append_child(pugi::node_pcdata).set_value(text.c_str());
   cell->kind = CellKind::kNumber;

@@ -24,6 +24,8 @@ struct CellEntry {
 struct RowEntry {
   pugi::xml_node node;
   std::vector<CellEntry> cells;  // ascending columns
+  bool prepared_for_new_cells = false;  // row style looked up, "spans" hint removed
+  std::string style;                    // the row's default style for new cells, or ""
 };
 
 struct ColumnStyle {
@@ -55,7 +57,9 @@ struct Sheet::Impl {
   // Parses the part's XML and indexes its cells.
   Error Parse(const std::string& bytes);
   const CellEntry* Find(int row, int column) const;
-  CellEntry* FindOrAdd(int row, int column);
+  // The cell, made (empty, with the default style) when the sheet does not have it; created
+  // tells which.
+  CellEntry* FindOrAdd(int row, int column, bool& created);
   void NoteValue(int row, int column);
   // Removes the stored results of formulas, so that any spreadsheet program computes them
   // afresh from the written cells when it opens the file.

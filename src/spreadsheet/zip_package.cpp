@@ -143,25 +143,23 @@ Error ZipPackage::Read(std::string_view part, std::string& bytes) {
 
 namespace {
 
-// Keeps replacement bytes alive until zip_close has written them.
+// Adds the bytes under name in place of any entry of that name. The bytes must stay alive until
+// zip_close has written them.
 zip_int64_t ReplaceOrAdd(zip_t* archive, const std::string& name, const std::string& bytes) {
+  // libzip keeps its default level (the slowest) when a deflated entry is replaced in place, so
+  // the old entry is deleted and the new one added (at the end; order does not matter in a
+  // package).
+  const zip_int64_t old = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
+  if (old >= 0 && zip_delete(archive, static_cast<zip_uint64_t>(old)) != 0) return -1;
   zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
   if (!source) return -1;
-  zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
-  if (index >= 0) {
-    if (zip_file_replace(archive, static_cast<zip_uint64_t>(index), source, ZIP_FL_ENC_UTF_8) != 0) {
-      zip_source_free(source);
-      return -1;
-    }
-  } else {
-    index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-      zip_source_free(source);
-      return -1;
-    }
+  const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+  if (index < 0) {
+    zip_source_free(source);
+    return -1;
   }
-  // Level 1: the written sheets are large and regenerated on every save; speed matters more
-  // than the last few percent of size.
+  // Level 1: the written sheets are large and made anew on every save; speed matters more than
+  // the last few percent of size.
   zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
   return index;
 }
