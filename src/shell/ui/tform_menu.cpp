@@ -10,6 +10,7 @@
 
 #include "answerkey/ui/tform_jungdap.h"
 #include "shell/exam_settings.h"
+#include "shell/recovery.h"
 #include "shell/ui/cp949_validator.h"
 #include "shell/ui/message_box.h"
 #include "shell/ui/qt_text.h"
@@ -163,6 +164,8 @@ void TFormMenu::Panel5Click() { close(); }
 void TFormMenu::Button1Click() {
   // Works on the workspace applied last, not on the name being typed.
   if (!workspace_) return;
+  WidgetPrompter prompter(this);
+  RecoverTable(*workspace_, prompter);
 }
 
 }  // namespace dapan::ui

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "sheettable/sheet_table.h"
+#include "sheettable/table_check.h"
 #include "shell/ui/message_box.h"
 #include "shell/ui/tform_menu.h"
 #include "support/temp_dir.h"
@@ -146,6 +148,32 @@ class TestMenu : public QObject {
     QVERIFY(MessageBox::ShownBoxes().front().text.contains(QStringLiteral("쓸 수 없는 이름")));
     QCOMPARE(menu.workspace()->exam_name, std::string("1"));  // the applied exam stays
     QCOMPARE(SettingsFile(dir / "dapan.ini").ReadSetting("menu_Edit1", "?"), std::string("1"));
+  }
+
+  // "데이타복구" rebuilds the applied exam's table, not the one of the name being typed.
+  void recoveryRebuildsTheAppliedExamsTable() {
+    TempDir dir;
+    const auto table_file = dir / "1.dbf";
+    dapan::sheettable::CreateSheetTable(table_file, dir / "1.cdx");
+    {
+      auto table = dapan::sheettable::SheetTable::Open(table_file).table;
+      for (const char* student : {"2019000002", "2019000001"}) {
+        table->BeginAppend();
+        table->Assign(dapan::sheettable::kHakgwa, "05");
+        table->Assign(dapan::sheettable::kSuhom, student);
+        table->CommitAppend();
+      }
+    }
+    WriteFile(dir / "1.cdx", "garbage");
+    TFormMenu menu(dir.path(), SettingsFile(dir / "dapan.ini"));
+    menu.show();
+    menu.findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("다른시험"));
+    QTest::mouseClick(menu.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    QCOMPARE(ShownTexts(), (QStringList{QStringLiteral("2건 Text 변환완료"), QStringLiteral("복구작업을 시작합니다."),
+                                        QStringLiteral("2건 복구 완료")}));
+    QVERIFY(std::filesystem::exists(dir / "Temp.txt"));
+    QVERIFY(!std::filesystem::exists(dir / "다른시험.dbf"));
+    QVERIFY(dapan::sheettable::CheckSheetTable(table_file).problems.empty());
   }
 
   void quitClosesTheMenu() {
