@@ -2,12 +2,34 @@
 // copy, the workbook saved.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <fstream>
+
 #include "grading/results_workbook.h"
 #include "grading_bench_support.h"
 #include "shell/prompter.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+// Every cell of the job as "sheet row col kind value" lines, so that bench/grading/openpyxl_results.py
+// can write exactly the same cells with openpyxl for comparison.
+class CellDump : public dapan::grading::CellSink {
+ public:
+  explicit CellDump(const std::string& file) : out_(file) {}
+  void WriteText(int sheet, int row, int col, std::string_view text) override {
+    out_ << sheet << '\t' << row << '\t' << col << "\ts\t" << text << '\n';
+    ++cells;
+  }
+  void WriteNumber(int sheet, int row, int col, double value) override {
+    out_ << sheet << '\t' << row << '\t' << col << "\tn\t" << value << '\n';
+    ++cells;
+  }
+  long cells = 0;
+
+ private:
+  std::ofstream out_;
+};
 
 void BM_ResultsWorkbookJob(benchmark::State& state) {
   using namespace dapan::grading;
@@ -17,6 +39,9 @@ void BM_ResultsWorkbookJob(benchmark::State& state) {
   context.score_threshold = 60;
   dapan::testing::TempDir dir;
   const ResultsFiles files{DAPAN_TEMPLATES_DIR "/채점결과_blank.xlsx", dir / "results.xlsx"};
+  CellDump dump("/tmp/dapan-results-cells.tsv");
+  WriteResultsSheets(RunScoringPass(input), context, dump);
+  state.counters["cells"] = static_cast<double>(dump.cells);
   for (auto _ : state) {
     dapan::ScriptedPrompter prompter;
     const ScoringResult result = RunScoringPass(input);
