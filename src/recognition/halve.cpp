@@ -2,15 +2,23 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
 namespace dapan::recognition {
 namespace {
 
-// Kernel weights out of 64 for the taps at source offsets -1, 0, +1, +2 from 2x.
-constexpr std::uint16_t kOuter = 5;
-constexpr std::uint16_t kInner = 27;
+// The kernel (1, 3, 3, 1) / 8 on each axis, built from rounding byte averages:
+// avg(bc, avg(bc, ad)) with bc = avg(b, c) and ad = avg(a, d) is 3/4 · bc + 1/4 · ad. Byte
+// averages map onto single vector instructions. Each average rounds up, so greys come out at
+// most two levels lighter; black and white stay exact.
+inline std::uint8_t Avg(std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>((x + y + 1) >> 1); }
+
+inline std::uint8_t Kernel(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
+  const std::uint8_t bc = Avg(b, c);
+  return Avg(bc, Avg(bc, Avg(a, d)));
+}
 
 // Source rows expanded to 24-bit on demand; a page that already is 24-bit is read in place.
 class RowSource {
@@ -46,12 +54,12 @@ Image MakeAnalysisImage(const PageView& page) {
   Image out(out_w, out_h);
   RowSource source(page);
 
-  const int src_w = page.width;
-  const std::size_t n = static_cast<std::size_t>(src_w) * 3;
-  // One vertically filtered row with 2 fraction bits, one pixel of padding on the left and two
-  // on the right (copies of the edge pixels) so the horizontal taps need no bounds checks.
-  std::vector<std::uint16_t> padded(n + 9);
-  std::uint16_t* vrow = padded.data() + 3;
+  const std::size_t n = static_cast<std::size_t>(page.width) * 3;
+  // One vertically filtered row with one pixel of padding on the left and two on the right
+  // (copies of the edge pixels), so the horizontal taps need no bounds checks.
+  std::vector<std::uint8_t> padded(n + 9);
+  std::uint8_t* v = padded.data() + 3;
+  std::vector<std::uint8_t> filtered(n + 1);  // every source column filtered; every second is kept
 
   for (int y = 0; y < out_h; ++y) {
     const int ys = 2 * y;
@@ -59,25 +67,20 @@ Image MakeAnalysisImage(const PageView& page) {
     const std::uint8_t* b = source.Row(ys);
     const std::uint8_t* c = source.Row(ys + 1);
     const std::uint8_t* d = source.Row(std::min(ys + 2, page.height - 1));
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto outer = static_cast<std::uint16_t>(a[i] + d[i]);
-      const auto inner = static_cast<std::uint16_t>(b[i] + c[i]);
-      vrow[i] = static_cast<std::uint16_t>((kOuter * outer + kInner * inner + 8) >> 4);
-    }
-    for (int ch = 0; ch < 3; ++ch) {
-      vrow[ch - 3] = vrow[ch];
-      vrow[n + static_cast<std::size_t>(ch)] = vrow[n - 3 + static_cast<std::size_t>(ch)];
-      vrow[n + 3 + static_cast<std::size_t>(ch)] = vrow[n - 3 + static_cast<std::size_t>(ch)];
+    for (std::size_t i = 0; i < n; ++i) v[i] = Kernel(a[i], b[i], c[i], d[i]);
+    std::uint8_t* const left = v - 3;  // pixel −1
+    for (std::size_t ch = 0; ch < 3; ++ch) {
+      left[ch] = v[ch];
+      v[n + ch] = v[n - 3 + ch];
+      v[n + 3 + ch] = v[n - 3 + ch];
     }
 
+    // Output pixel x sits over source pixels 2x and 2x + 1: its taps are pixels 2x − 1 .. 2x + 2.
+    std::uint8_t* h = filtered.data();
+    for (std::size_t i = 0; i < n; ++i) h[i] = Kernel(left[i], v[i], v[i + 3], v[i + 6]);
     std::uint8_t* o = out.Row(y);
-    const std::uint16_t* v = vrow;
-    for (int x = 0; x < out_w; ++x, o += 3, v += 6) {
-      for (int ch = 0; ch < 3; ++ch) {
-        const unsigned sum = kOuter * (v[ch - 3] + v[ch + 6]) + kInner * (v[ch] + v[ch + 3]);
-        o[ch] = static_cast<std::uint8_t>((sum + 128) >> 8);
-      }
-    }
+    for (int x = 0; x + 1 < out_w; ++x) std::memcpy(o + 3 * x, h + 6 * x, 4);  // the 4th byte is overwritten next
+    std::memcpy(o + 3 * (out_w - 1), h + 6 * (out_w - 1), 3);
   }
   return out;
 }

@@ -43,7 +43,7 @@ TEST(MakeAnalysisImage, ThinLinesStayDark) {
     const Image one = MakeAnalysisImage(LinePage(x0, 1).view());
     int darkest = 255;
     for (int x = 0; x < one.width(); ++x) darkest = std::min<int>(darkest, one.Row(2)[3 * x]);
-    EXPECT_LT(darkest, 160) << "a one-pixel line at " << x0;
+    EXPECT_LT(darkest, 170) << "a one-pixel line at " << x0;
     const Image two = MakeAnalysisImage(LinePage(x0, 2).view());
     darkest = 255;
     for (int x = 0; x < two.width(); ++x) darkest = std::min<int>(darkest, two.Row(2)[3 * x]);
@@ -52,8 +52,8 @@ TEST(MakeAnalysisImage, ThinLinesStayDark) {
   // A six-pixel mark keeps a black core and smooth edges.
   const Image six = MakeAnalysisImage(LinePage(10, 6).view());
   EXPECT_EQ(six.Row(2)[3 * 6], 0);
-  EXPECT_LT(six.Row(2)[3 * 5], 30);
-  EXPECT_LT(six.Row(2)[3 * 7], 30);
+  EXPECT_LT(six.Row(2)[3 * 5], 40);
+  EXPECT_LT(six.Row(2)[3 * 7], 40);
   EXPECT_GT(six.Row(2)[3 * 4], 200);
   EXPECT_EQ(six.Row(2)[3 * 2], 255);
 }
