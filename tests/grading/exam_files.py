@@ -49,8 +49,9 @@ def write_key(path, keys):
         f.write(data)
 
 
-def write_base_data(path, departments, threshold, previous):
-    """departments: (code, name, group); previous: (student number, s1, s2, s3)."""
+def write_base_data(path, departments, threshold, previous, comments=None):
+    """departments: (code, name, group); previous: (student number, s1, s2, s3);
+    comments: {(subject 1-3, block 1-6, level 1-6): text}."""
     wb = Workbook()
     sheet = wb.active
     sheet.append(["코드", "학과명", "계열"])
@@ -60,7 +61,9 @@ def write_base_data(path, departments, threshold, previous):
     threshold_sheet["A8"] = "기준점수"
     threshold_sheet["B8"] = threshold
     wb.create_sheet()  # name roster
-    wb.create_sheet()  # comment grid
+    comment_sheet = wb.create_sheet()
+    for (subject, block, level), text in (comments or {}).items():
+        comment_sheet.cell(row=18 * (block - 1) + 3 * (level - 1) + 2, column=3 + 6 * (subject - 1), value=text)
     previous_sheet = wb.create_sheet()
     previous_sheet.append(["수험번호", "이름", "국어", "영어", "수학"])
     for row in previous:
@@ -70,3 +73,12 @@ def write_base_data(path, departments, threshold, previous):
 
 def copy_results_template(directory):
     shutil.copy(os.path.join(TEMPLATES, "채점결과_blank.xlsx"), directory)
+
+
+def copy_report_card_template(directory):
+    shutil.copy(os.path.join(TEMPLATES, "성적표_blank.xlsx"), directory)
+
+
+def answers(right, mask=1):
+    """OX text answering the listed questions (1-based) with mask, the others blank."""
+    return "".join("%02d" % (mask if q in right else 0) for q in range(1, 21))

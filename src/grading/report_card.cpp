@@ -1,0 +1,129 @@
+#include "grading/report_card.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "shell/text.h"
+
+namespace dapan::grading {
+namespace {
+
+double Points(std::int64_t hundredths) { return static_cast<double>(hundredths) * 0.01; }
+double WholePoints(std::int64_t hundredths) { return static_cast<double>(hundredths / 100); }
+
+double OneDecimalPercent(int area_score, int area_total) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%5.1f", static_cast<double>(area_score) / area_total * 100.0);
+  return std::strtod(text, nullptr);
+}
+
+// Column K of sheet 0, rows from 0.
+class DataColumn {
+ public:
+  explicit DataColumn(CellSink& sink) : sink_(sink) {}
+  void Text(int row, std::string_view text) { sink_.WriteText(0, row, kReportCardColumn, text); }
+  void Number(int row, double value) { sink_.WriteNumber(0, row, kReportCardColumn, value); }
+
+ private:
+  CellSink& sink_;
+};
+
+// The comment of a grade letter A-F in a block of the comment grid; nullptr for other letters.
+const std::string* Comment(const BaseData& base, int subject, int block, char letter) {
+  if (letter < 'A' || letter > 'F') return nullptr;
+  return &base.comments[static_cast<std::size_t>(subject)][static_cast<std::size_t>(block)]
+                       [static_cast<std::size_t>(letter - 'A')];
+}
+
+}  // namespace
+
+void WriteReportCard(const ScoringResult& result, int e, const BaseData& base, int exam_round, CellSink& sink) {
+  const Examinee& x = result.examinees[static_cast<std::size_t>(e)];
+  const ResultStatistics& st = result.statistics;
+  const bool second_round = exam_round == kSecondRound;
+  const int d = x.department_number;
+  // Department figures exist for departments of the table; any other counts as nobody.
+  auto department_count = [&](int s) {
+    return d >= 1 && d <= st.departments ? st.department[static_cast<std::size_t>(d)][s].count : 0;
+  };
+  DataColumn k(sink);
+
+  k.Text(0, x.name);
+  k.Text(1, kSchoolName);
+  k.Text(2, x.student);
+  const std::string label = d >= 1 && d <= base.DepartmentCount() ? base.departments[static_cast<std::size_t>(d)].label : "";
+  k.Text(3, label.size() > 3 ? label.substr(3) : "");
+  k.Number(4, WholePoints(x.overall_average));
+  k.Number(5, OverallStandardScore(st, x.overall_average));
+  k.Number(6, PercentileValue(x.overall_rank, result.ranked_count));
+  k.Number(7, x.overall_rank);
+  k.Number(8, result.ranked_count);
+  k.Number(9, x.department_rank);
+  k.Number(10, department_count(0) != 0 ? department_count(0) : department_count(1) != 0 ? department_count(1) : department_count(2));
+
+  for (int s = 0; s < kSubjects; ++s) {
+    if (department_count(s) == 0) {
+      for (int row : {4 * s + 11, 4 * s + 12, 4 * s + 13, 4 * s + 14, 2 * s + 23, 2 * s + 24}) k.Text(row, "");
+      continue;
+    }
+    const int score = x.subject_score[s];
+    k.Number(4 * s + 11, WholePoints(score));
+    k.Number(4 * s + 12, SubjectStandardScore(st, s, score));
+    k.Number(4 * s + 13, x.subject_rank[s]);
+    k.Number(4 * s + 14, x.department_subject_rank[s]);
+    if (second_round) {
+      const std::string& previous = x.previous_score[s];
+      if (previous.empty()) k.Text(2 * s + 23, "");
+      else k.Number(2 * s + 23, ParseInt(previous));
+      k.Number(2 * s + 24, Points(score));
+    } else {
+      k.Number(2 * s + 23, Points(score));
+      k.Text(2 * s + 24, "");
+    }
+  }
+
+  // Overall and previous rows.
+  for (int row : {29, 30, 31}) k.Text(row, "");
+  k.Number(second_round ? 30 : 29, Points(x.overall_average));
+  int previous_count = 0;
+  long long previous_sum = 0;
+  for (const std::string& previous : x.previous_score) {
+    if (previous.empty()) continue;
+    ++previous_count;
+    previous_sum += ParseInt(previous);
+  }
+  if (previous_count != 0 && second_round) {
+    const double mean = static_cast<double>(previous_sum) / previous_count;
+    k.Number(29, mean);
+    k.Number(31, Points(x.overall_average) - mean);
+  }
+
+  for (int s = 0; s < kSubjects; ++s) {
+    const int count = department_count(s);
+    if (count == 0) continue;
+    const int base_row = 18 * s;
+    k.Number(base_row + 58, Points(st.department[0][s].average));
+    k.Number(base_row + 59, Points(x.subject_score[s]));
+    for (int a = 1; a <= kReportedAreas; ++a) {
+      const int total = result.area_total_points[s][a];
+      if (total == 0) continue;
+      k.Number(base_row + 2 * (a - 1) + 60,
+               static_cast<double>(st.department_area_sum[static_cast<std::size_t>(d)][s][a]) / count * 0.01);
+      k.Number(base_row + 2 * (a - 1) + 61, OneDecimalPercent(x.area_score[s][a], total));
+    }
+    for (int a = 1; a <= kReportedAreas; ++a) {
+      if (const std::string* text = Comment(base, s, a - 1, x.area_grade_letter[s][a])) k.Text(base_row + a + 69, *text);
+    }
+    if (const std::string* text = Comment(base, s, 5, x.grade_letter[s])) k.Text(base_row + 75, *text);
+  }
+}
+
+std::filesystem::path ReportCardFile(const std::filesystem::path& folder, const Examinee& examinee) {
+  std::string name = examinee.department + "_" + examinee.student + "_" + examinee.name + "_성적표.xlsx";
+  for (char& c : name) {
+    if (c == '/' || c == '\0') c = '_';
+  }
+  return folder / name;
+}
+
+}  // namespace dapan::grading
