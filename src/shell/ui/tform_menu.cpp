@@ -109,6 +109,7 @@ void TFormMenu::FormShow() {
   ComboBox2->setCurrentIndex(choice.round >= 0 && choice.round < ComboBox2->count() ? choice.round : -1);
   ApplyExamSettings();
   GroupBox6->setFocus();
+  base_data_ = LoadBaseData(program_dir_);
 }
 
 bool TFormMenu::ApplyExamSettings() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "shell/base_data.h"
 #include "shell/exam_workspace.h"
 #include "shell/menu_guards.h"
 #include "shell/settings_file.h"
@@ -27,6 +28,8 @@ class TFormMenu : public QWidget {
   const SettingsFile& settings() const { return settings_; }
   // The workspace applied last (set from the first show on).
   const std::optional<ExamWorkspace>& workspace() const { return workspace_; }
+  // The base data workbook's tables, loaded once when the menu is first shown.
+  const BaseData& baseData() const { return base_data_; }
 
  public slots:
   void JungdapClick();    // "정답 입력/수정"
@@ -53,6 +56,7 @@ class TFormMenu : public QWidget {
   std::filesystem::path program_dir_;
   SettingsFile settings_;
   std::optional<ExamWorkspace> workspace_;
+  BaseData base_data_;
   bool shown_once_ = false;
 
   QGroupBox* GroupBox6 = nullptr;
