@@ -346,16 +346,15 @@ void SheetTable::BeginAppend() {
   appending_ = true;
 }
 
-void SheetTable::CommitAppend() {
-  if (!usable()) return;
-  if (!appending_) return;
+bool SheetTable::CommitAppend() {
+  if (!usable() || !appending_) return false;
   appending_ = false;
   const std::uint32_t number = record_count() + 1;
   record_[0] = ' ';
   // Record, then its count (flagged as an update under way), then the index, then the flag off.
   if (!dbf_->AppendRecordBytes(record_) || !dbf_->WriteState(number, true)) {
     Unposition();
-    return;
+    return false;
   }
   changed_files_ = true;
   if (cdx_) {  // without the index the flag stays, and the next open rebuilds it
@@ -365,28 +364,27 @@ void SheetTable::CommitAppend() {
   record_number_ = number;
   original_ = record_;
   PositionCursor();
+  return true;  // the record is stored; an index left behind is rebuilt by the next open
 }
 
-void SheetTable::Delete() {
-  if (!usable()) return;
-  Flush();
-  if (record_number_ == 0) return;
+bool SheetTable::Delete() {
+  if (!usable() || !Flush() || record_number_ == 0) return false;
   record_[0] = '*';
   original_[0] = '*';
-  dbf_->WriteRecord(record_number_, record_);
   changed_files_ = true;
+  return dbf_->WriteRecord(record_number_, record_);
 }
 
-void SheetTable::Flush() {
-  if (!usable()) return;
-  if (!dirty_ || record_number_ == 0) return;
+bool SheetTable::Flush() {
+  if (!usable()) return false;
+  if (!dirty_ || record_number_ == 0) return true;
   dirty_ = false;
   const std::uint32_t count = record_count();
   // Flag first: a crash after the record but before the index leaves a flag the next open sees.
-  if (!dbf_->WriteState(count, true)) return;
+  if (!dbf_->WriteState(count, true)) return false;
   changed_files_ = true;
-  dbf_->WriteRecord(record_number_, record_);
-  if (!cdx_) return;  // the flag stays: the next open rebuilds the index
+  if (!dbf_->WriteRecord(record_number_, record_)) return false;
+  if (!cdx_) return true;  // the flag stays: the next open rebuilds the index
   bool index_ok = true;
   for (int t = 0; t < kTagCount && index_ok; ++t) {
     const auto tag = static_cast<SheetTag>(t);
@@ -400,14 +398,14 @@ void SheetTable::Flush() {
   if (index_ok && WriteIndexPages()) {
     dbf_->WriteState(count, false);
     PositionCursor();
-    return;
+    return true;
   }
   RebuildIndex("an index update needed a rebuild");
+  return true;  // the record is written; the index is rebuilt now or by the next open
 }
 
-void SheetTable::Pack() {
-  if (!usable()) return;
-  Flush();
+bool SheetTable::Pack() {
+  if (!usable() || !Flush()) return false;
   appending_ = false;
   Unposition();
   std::string kept;
@@ -415,7 +413,7 @@ void SheetTable::Pack() {
   std::string record;
   bool any_deleted = false;
   for (std::uint32_t n = 1; n <= record_count(); ++n) {
-    if (!dbf_->ReadRecord(n, record)) return;
+    if (!dbf_->ReadRecord(n, record)) return false;
     if (record[0] == '*') {
       any_deleted = true;
       continue;
@@ -423,7 +421,7 @@ void SheetTable::Pack() {
     kept += record;
     ++kept_count;
   }
-  if (!any_deleted) return;
+  if (!any_deleted) return true;
   DbfHeader header = MakeDbfHeader(SheetFields());
   header.record_count = kept_count;
   std::string table = EncodeDbfHeader(header) + kept + '\x1A';
@@ -440,17 +438,16 @@ void SheetTable::Pack() {
   changed_files_ = true;
   cdx_file_.Close();
   dbf_->Close();
-  ReplaceFile(index_file_, index);
-  ReplaceFile(table_file_, table);
+  const bool replaced = ReplaceFile(index_file_, index) && ReplaceFile(table_file_, table);
   std::string problem;
-  dbf_ = DbfFile::Open(table_file_, &problem);
-  if (!dbf_) dbf_ = DbfFile::Open(table_file_, &problem);  // retried once; left closed if it fails
+  dbf_ = DbfFile::Open(table_file_, &problem);  // left closed (unusable) if it fails
   if (dbf_ && options_.use_index && !LoadIndex(&problem)) cdx_.reset();
+  return replaced && dbf_.has_value();
 }
 
 void SheetTable::Close() {
   if (!dbf_) return;
-  if (cdx_) Flush();
+  Flush();
   appending_ = false;
   // The table is waited for; the index, which can be rebuilt from it, is only sent on its way
   // (an index left short by a power failure disagrees with the record count and is rebuilt).

@@ -108,14 +108,17 @@ class SheetTable {
   void AssignUtf8(int field, std::string_view utf8);
 
   // A new blank record buffer; CommitAppend adds it as the last record and makes it current.
+  // The changing calls return false when the table file could not be written (read-only file,
+  // full disk): the change is then not stored. An index that could not be written is rebuilt
+  // by the next open and does not count as a failure.
   void BeginAppend();
-  void CommitAppend();
+  bool CommitAppend();
   // Marks the current record deleted (it stays in the file and the index until Pack).
-  void Delete();
+  bool Delete();
   // Removes deleted records from the file and rebuilds the index; no current record after.
-  void Pack();
+  bool Pack();
   // Writes the current record's pending changes and the index.
-  void Flush();
+  bool Flush();
   // Flush, push to disk (see OpenOptions), close the files.
   void Close();
 

@@ -87,9 +87,7 @@ RecoveryResult RecoverTable(const ExamWorkspace& workspace, Prompter& prompter) 
     for (int field = 1; field <= kSheetFieldCount; ++field) {
       table->Assign(field, PadCopy(GetToken(line, '^', field), FieldWidth(field)));
     }
-    table->CommitAppend();
-    table->Flush();
-    ++result.appended;
+    if (table->CommitAppend() && table->Flush()) ++result.appended;
   }
   CloseSheetTable(table);
   prompter.ShowNotice(std::to_string(result.appended) + "건 복구 완료");
