@@ -1,0 +1,93 @@
+#include "reading/page_source.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+
+#include "recognition/image_files.h"
+
+namespace dapan::reading {
+
+namespace fs = std::filesystem;
+
+bool LooksLikePdf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::array<char, 5> head{};
+  in.read(head.data(), head.size());
+  return in.gcount() == 5 && std::string_view(head.data(), 5) == "%PDF-";
+}
+
+std::vector<PageFile> ListPageFiles(const std::vector<fs::path>& inputs) {
+  std::vector<PageFile> files;
+  for (const fs::path& input : inputs) {
+    std::error_code ec;
+    if (fs::is_directory(input, ec)) {
+      std::vector<fs::path> entries;
+      fs::directory_iterator it(input, ec);
+      if (ec) {
+        files.push_back({input, "폴더를 읽을 수 없습니다: " + ec.message()});
+        continue;
+      }
+      for (const fs::directory_entry& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with('.')) continue;
+        std::error_code type_ec;
+        if (entry.is_regular_file(type_ec)) entries.push_back(entry.path());
+      }
+      std::sort(entries.begin(), entries.end(),
+                [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+      for (fs::path& entry : entries) files.push_back({std::move(entry), {}});
+    } else if (fs::exists(input, ec)) {
+      files.push_back({input, {}});
+    } else {
+      files.push_back({input, "파일을 찾을 수 없습니다"});
+    }
+  }
+  return files;
+}
+
+FilePageSource::FilePageSource(const std::vector<fs::path>& inputs) : files_(ListPageFiles(inputs)) {}
+FilePageSource::~FilePageSource() = default;
+
+bool FilePageSource::OpenNextFile(SourcePage& failure) {
+  const PageFile& entry = files_[next_file_++];
+  current_ = entry.file;
+  pages_.clear();
+  next_page_ = 0;
+  pdf_.reset();
+  failure = SourcePage{entry.file, 0, {}, entry.error};
+  if (!entry.error.empty()) return false;
+  if (LooksLikePdf(entry.file)) {
+    pdf_ = PdfPages::Open(entry.file, failure.error);
+    return pdf_ != nullptr;
+  }
+  recognition::DecodedImage decoded = recognition::ReadImageFile(entry.file);
+  if (!decoded.ok()) {
+    failure.error = decoded.error;
+    return false;
+  }
+  pages_ = std::move(decoded.pages);
+  return true;
+}
+
+std::optional<SourcePage> FilePageSource::Next() {
+  for (;;) {
+    if (pdf_ && static_cast<int>(next_page_) < pdf_->count()) {
+      return pdf_->Render(static_cast<int>(next_page_++));
+    }
+    if (!pdf_ && next_page_ < pages_.size()) {
+      SourcePage page{current_, static_cast<int>(next_page_) + 1, std::move(pages_[next_page_]), {}};
+      ++next_page_;
+      return page;
+    }
+    if (next_file_ >= files_.size()) {
+      pdf_.reset();
+      pages_.clear();
+      return std::nullopt;
+    }
+    SourcePage failure;
+    if (!OpenNextFile(failure)) return failure;
+  }
+}
+
+}  // namespace dapan::reading

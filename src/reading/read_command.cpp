@@ -1,0 +1,178 @@
+// dapan-cli read: reads sheet images or PDF files into the exam's answer-sheet table, as the
+// reading window does with a scanner, but without an operator: a sheet that would need the
+// operator (rejected, with problems, or already stored) is not stored.
+#include <charconv>
+#include <ostream>
+
+#include "answerkey/answer_key.h"
+#include "cli/command.h"
+#include "reading/analyse_sheet.h"
+#include "reading/page_source.h"
+#include "reading/scripted_dialogs.h"
+#include "recognition/halve.h"
+#include "recognition/sheet_json.h"
+#include "shell/base_data.h"
+#include "shell/menu_guards.h"
+#include "shell/prompter.h"
+
+namespace dapan::cli {
+namespace {
+
+using namespace dapan::reading;
+using recognition::JsonString;
+
+constexpr const char* kReadUsage =
+    "read [--department CODE] [--subjects MASK] [--no-roster-check] [--no-multi-check] [--no-blank-check]\n"
+    "         [--sensitivity I] [--min-dark N] FILE|FOLDER...";
+constexpr const char* kReadSummary =
+    "read sheet images (JPEG, PNG, BMP, TIFF) and PDF files (200 DPI) into the exam's table; folders in\n"
+    "      name order. Sheets with any problem, rejected or already stored are not stored. One JSON line\n"
+    "      per page, then a summary. Without --department / --subjects each sheet's own department /\n"
+    "      subjects are taken, so those two checks pass. The roster comes from 기초자료.xlsx.";
+
+std::optional<long long> WholeInt(const std::string& text) {
+  long long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+int Usage(Context& ctx, const std::string& problem) {
+  ctx.err << "dapan-cli: " << problem << "\nusage: dapan-cli " << kReadUsage << "\n";
+  return kExitUsage;
+}
+
+const char* OutcomeName(SheetOutcome outcome) {
+  switch (outcome) {
+    case SheetOutcome::kStored: return "stored";
+    case SheetOutcome::kRejected: return "rejected";
+    case SheetOutcome::kProblems: return "problems";
+    case SheetOutcome::kDuplicate: return "duplicate";
+    case SheetOutcome::kFailed: return "failed";
+  }
+  return "failed";
+}
+
+std::string JsonList(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + JsonString(items[i]);
+  return out + "]";
+}
+
+struct Tally {
+  int pages = 0, stored = 0, rejected = 0, problems = 0, duplicate = 0, unreadable = 0, failed = 0;
+};
+
+int Read(Context& ctx, const std::vector<std::string>& args) {
+  AnalyseContext analyse;
+  analyse.settings = recognition::ReadRecognitionSettings(ctx.settings);
+  analyse.choices.department.reset();  // each sheet's own, unless given
+  analyse.choices.subject_mask.reset();
+  std::vector<std::filesystem::path> inputs;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") {
+      inputs.insert(inputs.end(), args.begin() + static_cast<long>(i) + 1, args.end());
+      break;
+    }
+    if (!arg.starts_with("--")) {
+      inputs.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--no-roster-check") { analyse.choices.roster_check = false; continue; }
+    if (arg == "--no-multi-check") { analyse.choices.multi_check = false; continue; }
+    if (arg == "--no-blank-check") { analyse.choices.blank_check = false; continue; }
+    if (i + 1 >= args.size()) return Usage(ctx, arg + " needs a value");
+    const std::string& value = args[++i];
+    const auto number = WholeInt(value);
+    if (arg == "--department") {
+      if (!number || *number < 0 || *number > 99) return Usage(ctx, "--department takes a code 0..99");
+      analyse.choices.department = static_cast<int>(*number);
+    } else if (arg == "--subjects") {
+      if (!number || *number < 0 || *number > 7) {
+        return Usage(ctx, "--subjects takes a mask 0..7 (1 국어 + 2 영어 + 4 수학)");
+      }
+      analyse.choices.subject_mask = static_cast<int>(*number);
+    } else if (arg == "--sensitivity") {
+      if (!number || *number < 0 || *number >= recognition::kSensitivityLevels) {
+        return Usage(ctx, "--sensitivity takes an item index 0..9");
+      }
+      analyse.settings.sensitivity_index = static_cast<int>(*number);
+    } else if (arg == "--min-dark") {
+      if (!number) return Usage(ctx, "--min-dark takes an integer");
+      analyse.settings.min_dark = value;
+    } else {
+      return Usage(ctx, "unknown option " + arg);
+    }
+  }
+  if (inputs.empty()) return Usage(ctx, "no file or folder given");
+
+  // The reading window opens only with an answer key; it counts the correct options once.
+  if (const auto refusal = GuardMessage(MenuAction::kReading, ctx.workspace)) {
+    ctx.err << "dapan-cli: " << *refusal << " (" << ctx.workspace.answer_key_file.string() << ")\n";
+    return kExitFailure;
+  }
+  const AnswerKeyRead key = ReadAnswerKey(ctx.workspace.answer_key_file);
+  if (key.failure) {
+    ctx.err << "dapan-cli: " << key.failure->file.string() << ": " << key.failure->reason << "\n";
+    return kExitFailure;
+  }
+  analyse.choices.correct_options = CountCorrectOptions(key.key);
+  const NameRoster roster(LoadNameRoster(ctx.program_dir));
+  CreateExamFolders(ctx.workspace);
+
+  ScriptedDialogs dialogs;  // no answers queued: every dialog gives the sheet up and goes on
+  ScriptedPrompter prompter;
+  analyse.roster = &roster;
+  analyse.table_file = ctx.workspace.table_file;
+  analyse.image_folder = ctx.workspace.sheet_image_folder;
+  analyse.dialogs = &dialogs;
+  analyse.prompter = &prompter;
+
+  Tally tally;
+  bool stopped = false;
+  FilePageSource source(inputs);
+  SheetState state;
+  while (auto page = source.Next()) {
+    ++tally.pages;
+    std::string line = "{\"file\": " + JsonString(page->file.string()) + ", \"page\": " + std::to_string(page->page);
+    if (!page->ok()) {
+      ++tally.unreadable;
+      ctx.out << line << ", \"outcome\": \"unreadable\", \"problems\": [" << JsonString(page->error) << "]}\n";
+      continue;
+    }
+    state.analysis = recognition::MakeAnalysisImage(page->image.view());
+    page->image = {};  // the page itself is not needed any more
+    const AnalyseResult result = AnalyseSheet(state, analyse);
+    ++state.sheet_counter;
+    switch (result.outcome) {
+      case SheetOutcome::kStored: ++tally.stored; break;
+      case SheetOutcome::kRejected: ++tally.rejected; break;
+      case SheetOutcome::kProblems: ++tally.problems; break;
+      case SheetOutcome::kDuplicate: ++tally.duplicate; break;
+      case SheetOutcome::kFailed: ++tally.failed; break;
+    }
+    line += std::string(", \"outcome\": \"") + OutcomeName(result.outcome) + "\", \"problems\": " +
+            JsonList(result.problems);
+    if (result.outcome == SheetOutcome::kStored) {
+      line += ", \"key\": " + JsonString(result.record_key) + ", \"image\": " + JsonString(result.image_name);
+    }
+    ctx.out << line << "}\n";
+    ctx.out.flush();
+    if (result.stop) {
+      stopped = true;
+      break;
+    }
+  }
+  for (const ScriptedPrompter::Shown& shown : prompter.shown()) ctx.err << "dapan-cli: " << shown.text << "\n";
+  ctx.out << "{\"summary\": true, \"pages\": " << tally.pages << ", \"stored\": " << tally.stored
+          << ", \"rejected\": " << tally.rejected << ", \"problems\": " << tally.problems
+          << ", \"duplicate\": " << tally.duplicate << ", \"unreadable\": " << tally.unreadable
+          << ", \"failed\": " << tally.failed << ", \"stopped\": " << (stopped ? "true" : "false") << "}\n";
+  return stopped ? kExitFailure : kExitOk;
+}
+
+const RegisterCommand kRead({"read", kReadUsage, kReadSummary, Read});
+
+}  // namespace
+}  // namespace dapan::cli

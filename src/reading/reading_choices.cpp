@@ -1,0 +1,31 @@
+#include "reading/reading_choices.h"
+
+#include <cstdio>
+
+namespace dapan::reading {
+
+CorrectOptionCounts CountCorrectOptions(const AnswerKey& key) {
+  CorrectOptionCounts counts{};
+  for (int s = 0; s < kSubjectCount; ++s) {
+    for (int q = 0; q < kQuestionCount; ++q) counts[s][q] = OptionCount(key[s][q].mask);
+  }
+  return counts;
+}
+
+NameRoster::NameRoster(const std::vector<RosterEntry>& entries) {
+  names_.reserve(entries.size());
+  for (const RosterEntry& entry : entries) names_.emplace(entry.Key(), entry.name);  // first one kept
+}
+
+const std::string* NameRoster::Find(const std::string& key) const {
+  const auto it = names_.find(key);
+  return it == names_.end() ? nullptr : &it->second;
+}
+
+std::string RosterKey(int department, std::string_view student_number) {
+  char code[16];
+  std::snprintf(code, sizeof code, "%02d", department);
+  return code + std::string(student_number);
+}
+
+}  // namespace dapan::reading

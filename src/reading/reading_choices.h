@@ -1,0 +1,51 @@
+#pragma once
+// What the operator chose in the reading window and what it loaded when it opened: the checks
+// every sheet is held against.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "answerkey/answer_key.h"
+#include "shell/base_data.h"
+
+namespace dapan::reading {
+
+// Per subject and question, how many options the answer key marks correct (0..5).
+using CorrectOptionCounts = std::array<std::array<int, kQuestionCount>, kSubjectCount>;
+
+CorrectOptionCounts CountCorrectOptions(const AnswerKey& key);
+
+struct ReadingChoices {
+  // The selected department's code (0: none selected). nullopt takes each sheet's own HAKGWA,
+  // so the department check always passes (the command line without --department).
+  std::optional<int> department = 0;
+  // 1 국어 + 2 영어 + 4 수학 ticked. nullopt takes each sheet's own UNGSI.
+  std::optional<int> subject_mask = 7;
+  bool roster_check = true;  // "명단에서 학번 비교 검사"
+  bool blank_check = true;   // "공백검사": unanswered exam questions of ticked subjects
+  bool multi_check = true;   // "중복검사": more marks than the key has correct options
+  CorrectOptionCounts correct_options{};
+};
+
+// The name roster as the analysis looks it up: key "%02d%s" (department, student number) to
+// the name; the first row with a key wins.
+class NameRoster {
+ public:
+  NameRoster() = default;
+  explicit NameRoster(const std::vector<RosterEntry>& entries);
+
+  // The name for the key, or nullptr.
+  const std::string* Find(const std::string& key) const;
+  std::size_t size() const { return names_.size(); }
+
+ private:
+  std::unordered_map<std::string, std::string> names_;
+};
+
+// "%02d%s": the department code then the student number (the roster's key).
+std::string RosterKey(int department, std::string_view student_number);
+
+}  // namespace dapan::reading

@@ -1,0 +1,51 @@
+#include "reading/sheet_checks.h"
+
+#include "shell/text.h"
+
+namespace dapan::reading {
+
+using recognition::DecodedSheet;
+using recognition::ProblemList;
+
+bool HasGap(std::string_view field) { return field.find_first_of(" *") != std::string_view::npos; }
+
+bool CheckRoster(DecodedSheet& sheet, int department, const NameRoster& roster, ProblemList& problems) {
+  const std::string* name = roster.Find(RosterKey(department, sheet.suhom));
+  if (name == nullptr) {
+    problems.Add(kNotInRoster);
+    return false;
+  }
+  sheet.name = *name;  // the roster already keeps at most 20 bytes without trailing blanks
+  return true;
+}
+
+void CheckFields(const DecodedSheet& sheet, int department, int subject_mask, ProblemList& problems) {
+  if (HasGap(sheet.hakgwa)) problems.Add("학과");
+  else if (ParseInt(sheet.hakgwa) != department) problems.Add("학과코드틀림");
+  if (HasGap(sheet.hak)) problems.Add("학년");
+  if (HasGap(sheet.suhom)) problems.Add("학번");
+  if (HasGap(sheet.ungsi)) problems.Add("응시과목");
+  else if (ParseInt(sheet.ungsi) != subject_mask) problems.Add("응시과목틀림");
+  if (HasGap(sheet.chul)) problems.Add("출신고교");
+  if (HasGap(sheet.sex)) problems.Add("성별");
+}
+
+std::string AnswerProblem(int subject, int question, std::string_view answer) {
+  return std::to_string(subject) + "_" + std::to_string(question) + "번(" + std::string(answer) + ")";
+}
+
+void CheckAnswers(const DecodedSheet& sheet, int subject_mask, const ReadingChoices& choices, ProblemList& problems) {
+  if (!choices.multi_check && !choices.blank_check) return;
+  for (int s = 0; s < recognition::kSubjects; ++s) {
+    if ((subject_mask & (1 << s)) == 0) continue;  // answers of subjects not taken are never reported
+    for (int q = 0; q < recognition::kQuestions; ++q) {
+      const std::string& answer = sheet.answers[s][q];
+      const int correct = choices.correct_options[s][q];
+      const bool too_many = choices.multi_check && !answer.empty() && static_cast<int>(answer.size()) > correct;
+      const bool blank = choices.blank_check && answer.empty() && correct > 0;
+      if (too_many || blank) problems.Add(AnswerProblem(s + 1, q + 1, answer));
+    }
+  }
+}
+
+}  // namespace dapan::reading

@@ -1,0 +1,123 @@
+#include "reading/sheet_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "recognition/image_files.h"
+#include "sheettable/sheet_table.h"
+
+namespace dapan::reading {
+
+using recognition::DecodedSheet;
+
+SheetTime LocalSheetTime() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  return {local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, static_cast<int>(ms)};
+}
+
+std::string SheetImageName(const DecodedSheet& sheet, const SheetTime& time) {
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%02d%02d_%02d%02d%03d", time.month, time.day, time.hour, time.minute,
+                time.millisecond);
+  std::string name = sheet.hakgwa + "_" + sheet.suhom + "_" + stamp;
+  std::erase(name, ' ');
+  return name;
+}
+
+namespace {
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+}  // namespace
+
+SheetImageWriter::Result FileImageWriter::WriteNew(const std::filesystem::path& file,
+                                                   std::span<const std::uint8_t> bytes) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (errno == EEXIST) return {false, true, {}};
+    return {false, false, ErrnoText(errno)};
+  }
+  std::size_t done = 0;
+  int error = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    ::unlink(file.c_str());  // no half image stays behind
+    return {false, false, ErrnoText(error)};
+  }
+  return {true, false, {}};
+}
+
+void AssignSheetRecord(sheettable::SheetTable& table, const DecodedSheet& sheet, const std::string& image_name) {
+  using namespace sheettable;
+  table.AssignUtf8(kHakgwa, sheet.hakgwa);
+  table.AssignUtf8(kHak, sheet.hak);
+  table.AssignUtf8(kSuhom, sheet.suhom);
+  table.AssignUtf8(kUngsi, sheet.ungsi);
+  table.AssignUtf8(kChul, sheet.chul);
+  table.AssignUtf8(kSex, sheet.sex);
+  table.AssignUtf8(kCity, sheet.city);
+  table.AssignUtf8(kDong1, sheet.dong1);
+  table.AssignUtf8(kDong2, sheet.dong2);
+  if (!sheet.name.empty()) table.AssignUtf8(kName, sheet.name);
+  table.AssignUtf8(kOx1, recognition::OxText(sheet.answers[0]));
+  table.AssignUtf8(kOx2, recognition::OxText(sheet.answers[1]));
+  table.AssignUtf8(kOx3, recognition::OxText(sheet.answers[2]));
+  table.AssignUtf8(kImage1, image_name);
+}
+
+StoreResult StoreSheet(const recognition::ImageView& analysis, const DecodedSheet& sheet,
+                       sheettable::SheetTable& table, const std::filesystem::path& image_folder,
+                       const SheetTime& time, SheetImageWriter& writer) {
+  StoreResult result;
+  const recognition::EncodedImage jpeg = recognition::EncodeJpeg(analysis, kSheetJpegQuality);
+  if (!jpeg.ok()) {
+    result.error = "답안지 이미지를 JPEG로 만들 수 없습니다: " + jpeg.error;
+    return result;
+  }
+  const std::string base = SheetImageName(sheet, time);
+  std::filesystem::path file;
+  for (int attempt = 1;; ++attempt) {
+    // Two sheets in the same millisecond: the second takes the next free suffix.
+    result.image_name = attempt == 1 ? base : base + "_" + std::to_string(attempt);
+    file = image_folder / (result.image_name + ".jpg");
+    const SheetImageWriter::Result written = writer.WriteNew(file, jpeg.bytes);
+    if (written.ok) break;
+    if (!written.exists || attempt >= 1000) {
+      result.error = "답안지 이미지를 저장할 수 없습니다: " + file.string() + " (" +
+                     (written.error.empty() ? std::string("같은 이름의 파일이 너무 많습니다") : written.error) + ")";
+      return result;
+    }
+  }
+  table.BeginAppend();
+  AssignSheetRecord(table, sheet, result.image_name);
+  if (!table.CommitAppend()) {
+    std::error_code ec;
+    std::filesystem::remove(file, ec);  // the record is not there, so neither may the image be
+    result.error = "답안지 기록을 저장할 수 없습니다: " + table.table_file().string() +
+                   " (디스크가 가득 찼거나 쓰기가 금지되어 있습니다)";
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace dapan::reading
