@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Workbook book;
   LoadOptions options;
-  options.limits.max_part_bytes = 64u << 20;
+  options.limits.max_part_bytes = 16u << 20;  // keeps the fuzzer's memory small
   if (!book.LoadBytes(std::move(bytes), options)) Exercise(book);
   return 0;
 }

@@ -15,11 +15,13 @@
 namespace dapan::spreadsheet {
 
 // Limits on what reading a package may decompress. The defaults hold the largest workbooks this
-// program meets (a 36-sheet results workbook, a 10,000-row roster) many times over.
+// program meets (a 36-sheet results workbook with a million cells writes sheets of about 1 MB, a
+// 10,000-row roster is under 1 MB) many times over, while keeping the memory of a hostile file
+// bounded (the parsed XML takes a few times its text size).
 struct PackageLimits {
-  std::uint64_t max_file_bytes = 256ull << 20;   // the .xlsx file itself
-  std::uint64_t max_part_bytes = 256ull << 20;   // one decompressed part
-  std::uint64_t max_total_bytes = 1ull << 30;    // all parts read, decompressed
+  std::uint64_t max_file_bytes = 64ull << 20;    // the .xlsx file itself
+  std::uint64_t max_part_bytes = 64ull << 20;    // one decompressed part
+  std::uint64_t max_total_bytes = 256ull << 20;  // all parts read, decompressed
   // Decompressed ÷ compressed size of one part; checked only for parts above ratio_floor_bytes,
   // because tiny parts of repeated XML legitimately compress very well.
   std::uint64_t max_ratio = 1000;
