@@ -31,7 +31,7 @@ inline constexpr std::array<std::string_view, 3> kRuleNames = {"AND 연산", "OR
 inline constexpr std::array<std::string_view, 3> kRuleExplanation = {
     "AND 연산 => 정답과 똑같이 표기해야 맞음 (정답이 12 이면 12 표기한 학생만 맞음)",
     "OR 연산 => 정답에 포함되면 맞음 (정답이 12 이면 1 또는 2 또는 12 표기한 학생만 맞음)",
-    "모두 맞음 => 무조건 해당 문항을 맞음으로 처리 (문제 출제가 잘못된 경우)",
+    "모두 맞음 => 무조건 해당 문항을 맞음으로 처리 (문제 출제가 잘못된 경우) ",
 };
 
 // Area codes 0-5: 0 = no area. Values read from the file are passed on unchecked.

@@ -106,7 +106,7 @@ class TestJungdap : public QObject {
     QCOMPARE(form.windowTitle(), QStringLiteral("정답 입력/수정"));
     const QString memo = form.findChild<QPlainTextEdit*>("Memo1")->toPlainText();
     QCOMPARE(memo.split('\n').size(), 3);
-    QVERIFY(memo.endsWith(QStringLiteral("(문제 출제가 잘못된 경우)")));
+    QVERIFY(memo.endsWith(QStringLiteral("(문제 출제가 잘못된 경우) ")));
     QVERIFY(ShownTexts().isEmpty());
   }
 
