@@ -195,6 +195,18 @@ class TestJungdap : public QObject {
     QCOMPARE(std::pair(grid->currentRow(), grid->currentColumn()), std::pair(19, 1));
   }
 
+  void downArrowLeavesTheCellForTheNextRow() {
+    TFormJungdap form(workspace_);
+    Show(form);
+    auto* editor = qobject_cast<QLineEdit*>(EditCell(form, 2, 1));
+    QTest::keyClicks(editor, "31");
+    QTest::keyClick(editor, Qt::Key_Down);
+    QTableWidget* grid = Grid(form);
+    QCOMPARE(std::pair(grid->currentRow(), grid->currentColumn()), std::pair(3, 1));
+    QCOMPARE(Cell(form, 2, 1), QStringLiteral("13"));
+    QVERIFY(grid->indexWidget(grid->currentIndex()));
+  }
+
   void choosingARuleAndAreaMarksTheSubjectChanged() {
     TFormJungdap form(workspace_);
     Show(form);
