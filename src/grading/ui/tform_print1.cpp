@@ -3,10 +3,13 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "grading/grading_job.h"
+#include "grading/print_workbook.h"
+#include "grading/report_cards.h"
 #include "shell/ui/message_box.h"
 
 namespace dapan::ui {
@@ -19,9 +22,14 @@ TFormPrint1::TFormPrint1(ExamWorkspace workspace, const BaseData& base, QWidget*
   step_ = new QLabel(this);
   bar_ = new QProgressBar(this);
   bar_->setRange(0, 100);
+  cancel_ = new QPushButton(QStringLiteral("취소"), this);
+  cancel_->setObjectName(QStringLiteral("CancelButton"));
+  cancel_->hide();
+  connect(cancel_, &QPushButton::clicked, this, [this] { cancelled_ = true; });
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(step_);
   layout->addWidget(bar_);
+  layout->addWidget(cancel_, 0, Qt::AlignRight);
 }
 
 void TFormPrint1::showEvent(QShowEvent* event) {
@@ -43,6 +51,7 @@ void TFormPrint1::Progress(const QString& step, int percent) {
 
 void TFormPrint1::RunJob() {
   if (output_mode == kResultsWorkbook) WriteResultsWorkbook();
+  if (output_mode == kReportCards) WriteReportCards();
 }
 
 void TFormPrint1::WriteResultsWorkbook() {
@@ -62,6 +71,26 @@ void TFormPrint1::WriteResultsWorkbook() {
                                            10 + 80 * sheet / grading::kResultsSheetCount);
                                 });
   Progress(QStringLiteral("완료"), 100);
+}
+
+void TFormPrint1::WriteReportCards() {
+  WidgetPrompter prompter(this);
+  Progress(QStringLiteral("답안지를 채점하는 중입니다..."), 0);
+  const auto result = grading::ScoreExam(workspace_, base_, prompter);
+  if (!result) return;
+  grading::ReportCardsJob job;
+  job.exam_round = workspace_.exam_round;
+  job.print = [&prompter](const std::filesystem::path& file) { return grading::PrintWorkbook(file, prompter); };
+  job.progress = [this](int done, int total) {
+    cancel_->show();
+    step_->setText(QStringLiteral("성적표를 작성하는 중입니다... (%1/%2)").arg(done).arg(total));
+    bar_->setValue(total == 0 ? 100 : 100 * done / total);
+    // User input too, so that the cancel button can be pressed.
+    QCoreApplication::processEvents();
+    return !cancelled_;
+  };
+  grading::WriteReportCards(*result, base_, workspace_, job, prompter);
+  cancel_->hide();
 }
 
 }  // namespace dapan::ui

@@ -1,7 +1,7 @@
 #pragma once
 // The grading window: created by the main menu for one job, it does the job when it is shown
 // and then closes itself. Output mode 1 scores every stored sheet and writes the
-// grading-results workbook.
+// grading-results workbook; mode 3 writes (and prints) the report cards.
 #include <QDialog>
 
 #include "shell/base_data.h"
@@ -9,6 +9,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace dapan::ui {
 
@@ -17,6 +18,7 @@ class TFormPrint1 : public QDialog {
 
  public:
   static constexpr int kResultsWorkbook = 1;
+  static constexpr int kReportCards = 3;
 
   TFormPrint1(ExamWorkspace workspace, const BaseData& base, QWidget* parent = nullptr);
 
@@ -29,14 +31,17 @@ class TFormPrint1 : public QDialog {
  private:
   void RunJob();
   void WriteResultsWorkbook();
+  void WriteReportCards();
   // Shows a step of the job and lets the window repaint.
   void Progress(const QString& step, int percent);
 
   ExamWorkspace workspace_;
   const BaseData& base_;
   bool started_ = false;
+  bool cancelled_ = false;
   QLabel* step_ = nullptr;
   QProgressBar* bar_ = nullptr;
+  QPushButton* cancel_ = nullptr;
 };
 
 }  // namespace dapan::ui

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "answerkey/ui/tform_jungdap.h"
+#include "browser/ui/tform_imedit4.h"
+#include "grading/ui/tform_print1.h"
 #include "shell/exam_settings.h"
 #include "shell/recovery.h"
 #include "shell/ui/cp949_validator.h"
@@ -150,14 +152,27 @@ void TFormMenu::CardClick() {
 
 void TFormMenu::Panel9Click() {
   if (!StartAction(MenuAction::kBrowse)) return;
+  // Modal for the whole program without a nested event loop; deleted when it closes.
+  auto* form = new TFormImEdit4(*workspace_, base_data_.DepartmentListItems(), this);
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  form->setWindowModality(Qt::ApplicationModal);
+  form->show();
 }
 
 void TFormMenu::Report101Click() {
   if (!StartAction(MenuAction::kGrade)) return;
+  OpenGradingWindow(TFormPrint1::kResultsWorkbook);
 }
 
 void TFormMenu::Panel20Click() {
   if (!StartAction(MenuAction::kReportCards)) return;
+  OpenGradingWindow(TFormPrint1::kReportCards);
+}
+
+void TFormMenu::OpenGradingWindow(int output_mode) {
+  TFormPrint1 form(*workspace_, base_data_, this);
+  form.output_mode = output_mode;
+  form.exec();
 }
 
 void TFormMenu::Panel5Click() { close(); }

@@ -51,6 +51,8 @@ class TFormMenu : public QWidget {
   // Apply, then the action's guard; true when the action may go on.
   bool StartAction(MenuAction action);
   void UpdateTitle();
+  // The grading window for one job (results workbook or report cards), destroyed when it closes.
+  void OpenGradingWindow(int output_mode);
   QPushButton* AddPanel(const QString& name, const QString& caption);
 
   std::filesystem::path program_dir_;

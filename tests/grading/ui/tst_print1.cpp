@@ -1,5 +1,6 @@
 // The grading window: shown, it scores the exam, writes the results workbook, offers to open it
 // and closes itself.
+#include <QPushButton>
 #include <QtTest>
 
 #include "answerkey/answer_key.h"
@@ -77,6 +78,52 @@ class TestPrint1 : public QObject {
     QCOMPARE(book.GetSheet(29)->ReadText(3, 0), std::string("2019000001"));
     QCOMPARE(book.GetSheet(29)->ReadNumber(3, 18), 5.0);
     QCOMPARE(book.GetSheet(29)->ReadText(3, 2), std::string("01. 국어국문"));
+  }
+
+  void writesReportCardsWithoutPrinting() {
+    TempDir dir;
+    const auto workspace = MakeExam(dir);
+    dapan::CreateExamFolders(workspace);
+    std::filesystem::copy_file(DAPAN_TEMPLATES_DIR "/성적표_blank.xlsx", dir / "성적표_blank.xlsx");
+    const dapan::BaseData base = OneDepartment();
+    MessageBox::QueueAnswer(QMessageBox::No);  // "프린터로 인쇄를 할까요?"
+
+    TFormPrint1 form(workspace, base);
+    form.output_mode = TFormPrint1::kReportCards;
+    form.show();
+    QTRY_VERIFY(!form.isVisible());
+
+    QCOMPARE(MessageBox::ShownBoxes().size(), 2);
+    QCOMPARE(MessageBox::ShownBoxes()[0].text, QStringLiteral("프린터로 인쇄를 할까요?"));
+    QCOMPARE(MessageBox::ShownBoxes()[1].text, QStringLiteral("성적표 작성완료"));
+    QVERIFY(std::filesystem::exists(workspace.report_card_folder / "01_2019000001__성적표.xlsx"));
+    QVERIFY(std::filesystem::exists(workspace.report_card_folder / "01_2019000002__성적표.xlsx"));
+  }
+
+  void cancellingKeepsTheCardsWrittenAndSkipsTheNotice() {
+    TempDir dir;
+    const auto workspace = MakeExam(dir);
+    dapan::CreateExamFolders(workspace);
+    std::filesystem::copy_file(DAPAN_TEMPLATES_DIR "/성적표_blank.xlsx", dir / "성적표_blank.xlsx");
+    const dapan::BaseData base = OneDepartment();
+    MessageBox::QueueAnswer(QMessageBox::No);
+
+    TFormPrint1 form(workspace, base);
+    form.output_mode = TFormPrint1::kReportCards;
+    form.show();
+    // Pressed as soon as the first card is on disk.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &form, [&] {
+      if (!std::filesystem::exists(workspace.report_card_folder / "01_2019000001__성적표.xlsx")) return;
+      poll.stop();
+      form.findChild<QPushButton*>("CancelButton")->click();
+    });
+    poll.start(0);
+    QTRY_VERIFY(!form.isVisible());
+
+    QCOMPARE(MessageBox::ShownBoxes().size(), 1);
+    QVERIFY(std::filesystem::exists(workspace.report_card_folder / "01_2019000001__성적표.xlsx"));
+    QVERIFY(!std::filesystem::exists(workspace.report_card_folder / "01_2019000002__성적표.xlsx"));
   }
 
   void missingTemplateIsNoticed() {
