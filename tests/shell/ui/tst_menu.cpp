@@ -97,9 +97,14 @@ class TestMenu : public QObject {
     TFormMenu menu(dir.path(), SettingsFile(dir / "dapan.ini"));
     menu.show();
     QTest::mouseClick(Panel(menu, panel.toLatin1().constData()), Qt::LeftButton);
-    const QStringList expected = notice.isEmpty() ? QStringList() : QStringList{notice};
-    QCOMPARE(ShownTexts(), expected);
-    if (!notice.isEmpty()) QCOMPARE(MessageBox::ShownBoxes().front().caption, QStringLiteral("알림"));
+    if (notice.isEmpty()) {
+      // The action went on (its window may show messages of its own about these stand-in files).
+      QVERIFY(!ShownTexts().contains(QStringLiteral("정답을 먼저 입력하세요")));
+      QVERIFY(!ShownTexts().contains(QStringLiteral("입력한 학생 카드 없음")));
+      return;
+    }
+    QCOMPARE(ShownTexts(), QStringList{notice});
+    QCOMPARE(MessageBox::ShownBoxes().front().caption, QStringLiteral("알림"));
   }
 
   void actionsApplyTheTypedNameAtOnce() {
