@@ -155,7 +155,7 @@ AnalyseResult Analysis::DuplicatesAndStore() {
   }
   // A table that cannot be opened is shown by OpenSheetTable; every further sheet would fail
   // the same way, so the run stops.
-  std::unique_ptr<SheetTable> table = sheettable::OpenSheetTable(context_.table_file, *context_.prompter);
+  std::unique_ptr<SheetTable> table = sheettable::OpenSheetTable(context_.table_file, *context_.prompter, context_.table_options);
   if (!table) {
     AnalyseResult failed = Failed(context_, {});
     failed.problems = {context_.table_file.string() + " 파일을 열 수 없습니다"};

@@ -12,6 +12,7 @@
 #include "reading/reading_state.h"
 #include "reading/sheet_store.h"
 #include "recognition/recognition_settings.h"
+#include "sheettable/sheet_table.h"
 
 namespace dapan {
 class Prompter;
@@ -50,6 +51,9 @@ struct AnalyseContext {
   Prompter* prompter = nullptr;        // table errors, the rename clash notice, storing failures
   SheetClock clock = LocalSheetTime;   // the time in the image name
   SheetImageWriter* writer = nullptr;  // null: the file system
+  // How the table is opened for each sheet. By default a stored record is on the disk (fdatasync)
+  // before the next page is read; tests and benchmarks may turn that off.
+  sheettable::OpenOptions table_options;
 };
 
 // Runs the analysis on state.analysis (already the half-size 24-bit page) and rebuilds the rest
