@@ -62,7 +62,7 @@ int PrintWorkbook(const std::filesystem::path& workbook, Prompter& prompter) {
   // says otherwise without a printer or fails without a print service.
   TempFolder work;
   bool sent = false;
-  if (!work.path().empty() && Run({"sh", "-c", "lpstat -d 2>/dev/null | grep -q 'system default destination:'"}) == 0) {
+  if (!work.path().empty() && Run({"sh", "-c", "lpstat -d 2>/dev/null | grep -qi 'system default destination:'"}) == 0) {
     const std::filesystem::path pdf = work.path() / (workbook.stem().string() + ".pdf");
     const int converted = Run({"soffice", "-env:UserInstallation=file://" + (work.path() / "profile").string(),
                                "--headless", "--norestore", "--convert-to", "pdf", "--outdir",
