@@ -1,0 +1,151 @@
+#include "browser/record_list.h"
+
+#include "sheettable/sheet_table.h"
+#include "shell/cp949.h"
+#include "shell/exam_workspace.h"
+#include "shell/files.h"
+#include "shell/prompter.h"
+#include "shell/text.h"
+
+namespace dapan::browser {
+
+using sheettable::SheetTable;
+using sheettable::SheetTag;
+
+namespace {
+
+void ReportWriteFailure(Prompter& prompter, const std::filesystem::path& table_file) {
+  prompter.ShowError(table_file.string() + " 파일에 쓸 수 없습니다");
+}
+
+std::string StoredDepartment(const SheetTable& table) { return table.FieldText(sheettable::kHakgwa); }
+
+std::string ImageNameOf(const SheetTable& table) { return CopyTrimmed(table.FieldText(sheettable::kImage1), 50); }
+
+// Marks the current record deleted and, once that is written, removes its image.
+bool DeleteCurrentWithImage(SheetTable& table, const ExamWorkspace& workspace) {
+  const std::filesystem::path image = SheetImageFile(workspace, ReadBrowserRecord(table).image_name);
+  if (!table.Delete()) return false;
+  DeleteFileIfPresent(image);
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path SheetImageFile(const ExamWorkspace& workspace, std::string_view image_name) {
+  return workspace.sheet_image_folder / (std::string(image_name) + ".jpg");
+}
+
+std::string DeleteStudentQuestion(std::string_view department, std::string_view student_number) {
+  return std::string(department) + " " + std::string(student_number) + " 현재학생 데이타를 삭제합니다\n\n정말 삭제할까요?";
+}
+
+std::string DeleteDepartmentQuestion(std::string_view department_item) {
+  return std::string(department_item) + " 리딩된 현재학과 모든 자료를 삭제합니다\n\n정말 삭제할까요?";
+}
+
+int ListDepartment(const std::filesystem::path& table_file, Prompter& prompter, int code,
+                   const std::function<bool(const BrowserRecord&)>& on_row) {
+  if (code == 0) return 0;
+  auto table = sheettable::OpenSheetTable(table_file, prompter);
+  if (!table) return 0;
+  table->SelectTag(SheetTag::kHakbun);
+  int listed = 0;
+  for (bool more = table->First(); more; more = table->Next()) {
+    if (table->deleted() || !InDepartment(StoredDepartment(*table), code)) continue;
+    ++listed;
+    if (!on_row(ReadBrowserRecord(*table))) break;
+  }
+  sheettable::CloseSheetTable(table);
+  return listed;
+}
+
+UpdateResult UpdateStoredRecord(const std::filesystem::path& table_file, Prompter& prompter,
+                                std::string_view image_name,
+                                const std::function<std::optional<BrowserRecord>(const BrowserRecord&)>& edit,
+                                BrowserRecord* stored) {
+  auto table = sheettable::OpenSheetTable(table_file, prompter);
+  if (!table) return UpdateResult::kNotOpened;
+  table->SelectTag(SheetTag::kImage1);
+  // The image name is stored in code page 949; a name too long for the key finds nothing.
+  if (!table->Seek(cp949::FromUtf8(image_name))) {
+    sheettable::CloseSheetTable(table);
+    return UpdateResult::kNotFound;
+  }
+  const BrowserRecord read = ReadBrowserRecord(*table);
+  if (stored) *stored = read;
+  const std::optional<BrowserRecord> edited = edit(read);
+  UpdateResult result = UpdateResult::kNotSaved;
+  if (edited) {
+    AssignBrowserRecord(*table, *edited);
+    if (table->Flush()) {
+      result = UpdateResult::kSaved;
+      if (stored) *stored = ReadBrowserRecord(*table);
+    } else {
+      result = UpdateResult::kWriteFailed;
+    }
+  }
+  sheettable::CloseSheetTable(table);
+  if (result == UpdateResult::kWriteFailed) ReportWriteFailure(prompter, table_file);
+  return result;
+}
+
+DeleteResult DeleteStudent(const ExamWorkspace& workspace, Prompter& prompter, const BrowserRecord& row) {
+  DeleteResult result;
+  auto table = sheettable::OpenSheetTable(workspace.table_file, prompter);
+  if (!table) return result;
+  result.opened = true;
+  table->SelectTag(SheetTag::kHakbun);
+  const std::string key =
+      row.stored_department + cp949::FromUtf8(row.texts[static_cast<std::size_t>(kStudentNumberText)]);
+  // Two records may share a key (a student number changed in the editor): take the listed one,
+  // known by its image name, else the first with the key.
+  std::uint32_t chosen = 0;
+  const std::string wanted_image = cp949::FromUtf8(row.image_name);
+  for (bool found = table->Seek(key); found; found = table->Next()) {
+    if (table->FieldText(sheettable::kHakgwa) != row.stored_department ||
+        CopyTrimmed(table->FieldText(sheettable::kSuhom), 10) != CopyTrimmed(cp949::FromUtf8(row.texts[kStudentNumberText]), 10)) {
+      break;
+    }
+    if (table->deleted()) continue;
+    if (chosen == 0) chosen = table->record_number();
+    if (ImageNameOf(*table) == wanted_image) {
+      chosen = table->record_number();
+      break;
+    }
+  }
+  if (chosen != 0) {
+    bool positioned = table->Seek(key);
+    while (positioned && table->record_number() != chosen) positioned = table->Next();
+    if (positioned && DeleteCurrentWithImage(*table, workspace) && table->Pack() && table->Flush()) {
+      result.deleted = 1;
+    } else {
+      result.write_failed = true;
+    }
+  }
+  sheettable::CloseSheetTable(table);
+  if (result.write_failed) ReportWriteFailure(prompter, workspace.table_file);
+  return result;
+}
+
+DeleteResult DeleteDepartment(const ExamWorkspace& workspace, Prompter& prompter, int code) {
+  DeleteResult result;
+  auto table = sheettable::OpenSheetTable(workspace.table_file, prompter);
+  if (!table) return result;
+  result.opened = true;
+  table->SelectTag(SheetTag::kHakbun);
+  for (bool more = table->First(); more; more = table->Next()) {
+    if (table->deleted() || !InDepartment(StoredDepartment(*table), code)) continue;
+    if (!DeleteCurrentWithImage(*table, workspace)) {
+      result.write_failed = true;
+      break;
+    }
+    ++result.deleted;
+  }
+  if (!table->Pack() || !table->Flush()) result.write_failed = true;
+  sheettable::CloseSheetTable(table);
+  if (result.write_failed) ReportWriteFailure(prompter, workspace.table_file);
+  return result;
+}
+
+}  // namespace dapan::browser

@@ -1,0 +1,203 @@
+#include "browser/ui/tform_imedit11.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "answerkey/ui/edit_grid.h"
+#include "browser/ui/tform_imedit5.h"
+#include "shell/bit_values.h"
+#include "shell/cp949.h"
+#include "shell/text.h"
+#include "shell/ui/cp949_validator.h"
+#include "shell/ui/qt_text.h"
+
+namespace dapan::ui {
+
+using browser::BrowserRecord;
+using browser::kQuestions;
+using browser::kSubjects;
+
+namespace {
+constexpr int kAnswerMaxLength = 5;
+
+QTableWidgetItem* ItemAt(QTableWidget* grid, int row, int column) {
+  QTableWidgetItem* item = grid->item(row, column);
+  if (!item) {
+    item = new QTableWidgetItem;
+    grid->setItem(row, column, item);
+  }
+  return item;
+}
+
+// Field captions and the record text each one shows, top to bottom as laid out.
+struct FieldPlace {
+  const char* caption;
+  const char* name;
+  int text;
+};
+constexpr FieldPlace kUpperFields[] = {
+    {"성명", "Edit1", browser::kNameText},
+    {"학과", "Edit2", 0},
+    {"학년", "Edit3", 1},
+    {"학번", "Edit4", 2},
+};
+constexpr FieldPlace kLowerFields[] = {
+    {"출신고교", "Edit5", 4}, {"성별", "Edit6", 5}, {"거주지", "Edit7", 6}, {"동의서1", "Edit8", 7}, {"동의서2", "Edit9", 8},
+};
+constexpr const char* kSubjectNames[] = {"국어", "영어", "수학"};
+
+}  // namespace
+
+TFormImEdit11::TFormImEdit11(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FormImEdit11"));
+  setWindowTitle(QStringLiteral("데이타 수정/조회"));
+  setWindowState(Qt::WindowMaximized);
+
+  auto* save = new QPushButton(QStringLiteral("수정내용 저장"), this);
+  save->setObjectName(QStringLiteral("Button1"));
+  connect(save, &QPushButton::clicked, this, &TFormImEdit11::Button1Click);
+  auto* quit = new QPushButton(QStringLiteral("종료"), this);
+  quit->setObjectName(QStringLiteral("Button2"));
+  connect(quit, &QPushButton::clicked, this, &TFormImEdit11::Button2Click);
+
+  auto* upper = new QFormLayout;
+  for (const FieldPlace& place : kUpperFields) {
+    fields_[static_cast<std::size_t>(place.text)] = AddField(place.name);
+    upper->addRow(QString::fromUtf8(place.caption), fields_[static_cast<std::size_t>(place.text)]);
+  }
+  auto* boxes = new QHBoxLayout;
+  for (int s = 0; s < kSubjects; ++s) {
+    auto* box = new QCheckBox(QString::fromUtf8(kSubjectNames[s]), this);
+    box->setObjectName(QStringLiteral("CheckBox%1").arg(s + 1));
+    subjects_[static_cast<std::size_t>(s)] = box;
+    boxes->addWidget(box);
+  }
+  auto* lower = new QFormLayout;
+  for (const FieldPlace& place : kLowerFields) {
+    fields_[static_cast<std::size_t>(place.text)] = AddField(place.name);
+    lower->addRow(QString::fromUtf8(place.caption), fields_[static_cast<std::size_t>(place.text)]);
+  }
+
+  auto* controls = new QVBoxLayout;
+  controls->addWidget(save);
+  controls->addWidget(quit);
+  controls->addSpacing(12);
+  controls->addLayout(upper);
+  controls->addLayout(boxes);
+  controls->addLayout(lower);
+  controls->addStretch();
+
+  OvcTable1 = new QTableWidget(this);
+  OvcTable1->setObjectName(QStringLiteral("OvcTable1"));
+  SetupEditGrid(OvcTable1);
+  const auto text = EditGridColumn::Kind::kText;
+  SetEditGridColumns(OvcTable1, {
+                                    {QStringLiteral("문항"), 40, EditGridColumn::Kind::kLocked, 0, {}, Qt::AlignCenter},
+                                    {QStringLiteral("국어"), 45, text, kAnswerMaxLength, {}, Qt::AlignCenter},
+                                    {QStringLiteral("영어"), 45, text, kAnswerMaxLength, {}, Qt::AlignCenter},
+                                    {QStringLiteral("수학"), 45, text, kAnswerMaxLength, {}, Qt::AlignCenter},
+                                });
+  OvcTable1->setRowCount(kQuestions);
+  OvcTable1->setFixedWidth(40 + 3 * 45 + 2 * OvcTable1->frameWidth() + 20);
+  for (int q = 0; q < kQuestions; ++q) ItemAt(OvcTable1, q, 0)->setText(QString::number(q + 1));
+  connect(EditGridDelegateOf(OvcTable1), &EditGridDelegate::cellEdited, this, &TFormImEdit11::CellEdited);
+
+  Image1 = new QLabel(this);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setMinimumSize(1, 1);
+  Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  Image1->setScaledContents(true);  // the sheet is stretched to fill its area
+
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(controls);
+  layout->addWidget(OvcTable1);
+  layout->addWidget(Image1, 1);
+}
+
+QLineEdit* TFormImEdit11::AddField(const char* name) {
+  auto* field = new QLineEdit(this);
+  field->setObjectName(QLatin1String(name));
+  return field;
+}
+
+void TFormImEdit11::Load(const BrowserRecord& record, const std::filesystem::path& image_file) {
+  record_ = record;
+  saved_ = false;
+  for (int i = 0; i < browser::kTextCount; ++i) {
+    QLineEdit* field = fields_[static_cast<std::size_t>(i)];
+    if (!field) continue;
+    const std::string& text = record.texts[static_cast<std::size_t>(i)];
+    // A field takes at most as many bytes as the text it received; an empty one takes any.
+    delete field->validator();
+    field->setValidator(text.empty() ? nullptr : new Cp949LengthValidator(cp949::ByteLength(text), field));
+    field->setText(Q(text));
+  }
+  const int taken = ParseInt(record.texts[browser::kSubjectsText]);
+  for (int s = 0; s < kSubjects; ++s) {
+    subjects_[static_cast<std::size_t>(s)]->setChecked((taken & kBitValue[static_cast<std::size_t>(s)]) != 0);
+  }
+  EndEditGridEditing(OvcTable1);
+  for (int q = 0; q < kQuestions; ++q) {
+    ItemAt(OvcTable1, q, 0)->setText(QString::number(q + 1));
+    for (int s = 0; s < kSubjects; ++s) {
+      ItemAt(OvcTable1, q, s + 1)->setText(Q(record.answers[static_cast<std::size_t>(s)][static_cast<std::size_t>(q)]));
+    }
+  }
+  OvcTable1->viewport()->update();
+  const QImage image = ReadSheetImage(image_file);
+  if (image.isNull()) {
+    Image1->clear();
+  } else {
+    Image1->setPixmap(QPixmap::fromImage(image));
+  }
+}
+
+std::optional<BrowserRecord> TFormImEdit11::Edit(const BrowserRecord& record, const std::filesystem::path& image_file) {
+  Load(record, image_file);
+  exec();
+  if (!saved_) return std::nullopt;
+  return record_;
+}
+
+void TFormImEdit11::CellEdited(int row, int column) {
+  if (row < 0 || row >= kQuestions || column < 1 || column > kSubjects) return;
+  QTableWidgetItem* item = ItemAt(OvcTable1, row, column);
+  const QString normal = Q(browser::NormalAnswer(U8(item->text())));
+  if (item->text() != normal) item->setText(normal);
+}
+
+void TFormImEdit11::Button1Click() {
+  for (int i = 0; i < browser::kTextCount; ++i) {
+    if (QLineEdit* field = fields_[static_cast<std::size_t>(i)]) record_.texts[static_cast<std::size_t>(i)] = U8(field->text());
+  }
+  int taken = 0;
+  for (int s = 0; s < kSubjects; ++s) {
+    if (subjects_[static_cast<std::size_t>(s)]->isChecked()) taken += kBitValue[static_cast<std::size_t>(s)];
+  }
+  record_.texts[browser::kSubjectsText] = std::to_string(taken);
+  EndEditGridEditing(OvcTable1);
+  for (int q = 0; q < kQuestions; ++q) {
+    for (int s = 0; s < kSubjects; ++s) {
+      record_.answers[static_cast<std::size_t>(s)][static_cast<std::size_t>(q)] =
+          browser::NormalAnswer(U8(ItemAt(OvcTable1, q, s + 1)->text()));
+    }
+  }
+  saved_ = true;
+  accept();
+}
+
+bool TFormImEdit11::hasPicture() const { return !Image1->pixmap().isNull(); }
+
+void TFormImEdit11::Button2Click() {
+  saved_ = false;
+  reject();
+}
+
+}  // namespace dapan::ui

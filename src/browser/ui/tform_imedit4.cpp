@@ -1,0 +1,237 @@
+#include "browser/ui/tform_imedit4.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "browser/record_list.h"
+#include "browser/ui/record_grid_model.h"
+#include "browser/ui/tform_imedit11.h"
+#include "browser/ui/tform_imedit5.h"
+#include "shell/files.h"
+#include "shell/ui/message_box.h"
+#include "shell/ui/qt_text.h"
+
+namespace dapan::ui {
+
+using browser::BrowserRecord;
+
+TFormImEdit4::TFormImEdit4(ExamWorkspace workspace, std::vector<std::string> department_items, QWidget* parent)
+    : QDialog(parent), workspace_(std::move(workspace)), department_items_(std::move(department_items)) {
+  setObjectName(QStringLiteral("FormImEdit4"));
+  setWindowTitle(QStringLiteral("답안지 조회/수정"));
+  setWindowState(Qt::WindowMaximized);
+  if (department_items_.empty()) department_items_.emplace_back();
+
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox1->setEditable(false);
+  ComboBox1->setMinimumWidth(200);
+  ComboBox1->addItems({QStringLiteral("1 교시"), QStringLiteral("2 교시"), QStringLiteral("3 교시")});  // replaced when shown
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("학과"), this));
+  top->addWidget(ComboBox1);
+  const struct {
+    const char* name;
+    const char* caption;
+    void (TFormImEdit4::*handler)();
+  } kButtons[] = {
+      {"Button1", "답안지 조회", &TFormImEdit4::Button1Click},
+      {"Button2", "현재학생 수정", &TFormImEdit4::Button2Click},
+      {"Button3", "현재교시 삭제", &TFormImEdit4::Button3Click},
+      {"Button4", "현재학생 삭제", &TFormImEdit4::Button4Click},
+      {"Button5", "종료", &TFormImEdit4::Button5Click},
+  };
+  for (const auto& b : kButtons) {
+    auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
+    button->setObjectName(QLatin1String(b.name));
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, b.handler);
+    top->addSpacing(8);
+    top->addWidget(button);
+    buttons_ << button;
+  }
+  top->addStretch();
+
+  model_ = new RecordGridModel(this);
+  AdvStringGrid1 = new QTableView(this);
+  AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
+  AdvStringGrid1->setModel(model_);
+  AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  AdvStringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  AdvStringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+  AdvStringGrid1->setTabKeyNavigation(true);
+  AdvStringGrid1->setWordWrap(false);
+  AdvStringGrid1->setTextElideMode(Qt::ElideNone);
+  AdvStringGrid1->verticalHeader()->hide();
+  AdvStringGrid1->verticalHeader()->setDefaultSectionSize(22);
+  AdvStringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  AdvStringGrid1->horizontalHeader()->setHighlightSections(false);
+  AdvStringGrid1->horizontalHeader()->setMinimumSectionSize(8);
+  QFont grid_font = AdvStringGrid1->font();
+  grid_font.setPointSize(10);
+  AdvStringGrid1->setFont(grid_font);
+  AdvStringGrid1->horizontalHeader()->setFont(grid_font);
+  for (int column = 0; column < RecordGridModel::kColumnCount; ++column) {
+    if (const int width = RecordGridModel::Width(column)) AdvStringGrid1->setColumnWidth(column, width);
+  }
+  connect(AdvStringGrid1, &QTableView::doubleClicked, this, &TFormImEdit4::GridDblClick);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(AdvStringGrid1, 1);
+}
+
+int TFormImEdit4::listed() const { return model_->listed(); }
+
+TFormImEdit5* TFormImEdit4::viewer() {
+  if (!viewer_) viewer_ = new TFormImEdit5(this);
+  return viewer_;
+}
+
+TFormImEdit11* TFormImEdit4::editor() {
+  if (!editor_) editor_ = new TFormImEdit11(this);
+  return editor_;
+}
+
+void TFormImEdit4::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (shown_once_) return;
+  shown_once_ = true;
+  FormShow();
+}
+
+void TFormImEdit4::FormShow() {
+  ComboBox1->clear();
+  for (const std::string& item : department_items_) ComboBox1->addItem(Q(item));
+  ComboBox1->setCurrentIndex(0);
+  SetupRecordGrid();
+}
+
+void TFormImEdit4::SetupRecordGrid() {
+  AdvStringGrid1->setUpdatesEnabled(false);
+  model_->Clear();
+  AdvStringGrid1->setCurrentIndex(model_->index(0, 1));
+  AdvStringGrid1->scrollTo(model_->index(0, 1));
+  AdvStringGrid1->setUpdatesEnabled(true);
+}
+
+void TFormImEdit4::SetActionsEnabled(bool enabled) {
+  ComboBox1->setEnabled(enabled);
+  // "종료" stays usable: it stops a long listing and closes the window.
+  for (QPushButton* button : buttons_) {
+    if (button->objectName() != QLatin1String("Button5")) button->setEnabled(enabled);
+  }
+}
+
+void TFormImEdit4::ListDepartment() {
+  const int code = browser::DepartmentCodeOfItem(U8(ComboBox1->currentText()));
+  if (code == 0) return;
+  // The window repaints while it lists, so the operator could start another action: every
+  // action waits until the list is complete, and closing stops the listing first.
+  listing_ = true;
+  SetActionsEnabled(false);
+  WidgetPrompter prompter(this);
+  browser::ListDepartment(workspace_.table_file, prompter, code, [this](const BrowserRecord& record) {
+    model_->Append(record);
+    AdvStringGrid1->scrollTo(model_->index(model_->listed() - 1, 0));
+    QApplication::processEvents();
+    return !close_requested_;
+  });
+  const int last = model_->rowCount() - 1;
+  AdvStringGrid1->setCurrentIndex(model_->index(AdvStringGrid1->currentIndex().isValid() ? AdvStringGrid1->currentIndex().row() : 0, 1));
+  AdvStringGrid1->scrollTo(model_->index(last, 1));
+  QApplication::processEvents();
+  SetActionsEnabled(true);
+  listing_ = false;
+  if (close_requested_) QDialog::done(close_result_);
+}
+
+void TFormImEdit4::done(int result) {
+  if (listing_) {
+    close_requested_ = true;
+    close_result_ = result;
+    return;
+  }
+  QDialog::done(result);
+}
+
+int TFormImEdit4::CurrentRecordRow() const {
+  const QModelIndex current = AdvStringGrid1->currentIndex();
+  if (!current.isValid() || !model_->RecordAt(current.row())) return -1;
+  return current.row();
+}
+
+bool TFormImEdit4::Ask(const std::string& question) {
+  return MessageBox::Show(this, Q(browser::kDeleteCaption), Q(question), QMessageBox::Yes | QMessageBox::No,
+                          QMessageBox::Warning) == QMessageBox::Yes;
+}
+
+void TFormImEdit4::Button1Click() {
+  if (listing_) return;
+  SetupRecordGrid();
+  ListDepartment();
+}
+
+void TFormImEdit4::GridDblClick(const QModelIndex& index) {
+  if (listing_ || !index.isValid()) return;
+  AdvStringGrid1->setCurrentIndex(index);
+  const int row = CurrentRecordRow();
+  if (row < 0) return;
+  TFormImEdit5* form = viewer();
+  form->LoadImage(browser::SheetImageFile(workspace_, model_->RecordAt(row)->image_name));
+  form->exec();
+}
+
+void TFormImEdit4::Button2Click() {
+  if (listing_) return;
+  const int row = CurrentRecordRow();
+  if (row < 0) return;
+  WidgetPrompter prompter(this);
+  BrowserRecord stored;
+  const browser::UpdateResult result = browser::UpdateStoredRecord(
+      workspace_.table_file, prompter, model_->RecordAt(row)->image_name,
+      [this](const BrowserRecord& record) {
+        return editor()->Edit(record, browser::SheetImageFile(workspace_, record.image_name));
+      },
+      &stored);
+  // Only the edited row changes, and it shows what the table now holds.
+  if (result == browser::UpdateResult::kSaved) model_->Replace(row, stored);
+}
+
+void TFormImEdit4::Button4Click() {
+  if (listing_) return;
+  const int row = CurrentRecordRow();
+  if (row < 0) return;
+  const BrowserRecord record = *model_->RecordAt(row);
+  if (!Ask(browser::DeleteStudentQuestion(record.texts[browser::kDepartmentText],
+                                          record.texts[browser::kStudentNumberText]))) {
+    return;
+  }
+  WidgetPrompter prompter(this);
+  browser::DeleteStudent(workspace_, prompter, record);
+  SetupRecordGrid();
+  ListDepartment();
+}
+
+void TFormImEdit4::Button3Click() {
+  if (listing_) return;
+  const std::string item = U8(ComboBox1->currentText());
+  if (FileExistsReadable(workspace_.table_file)) {
+    if (!Ask(browser::DeleteDepartmentQuestion(item))) return;
+    WidgetPrompter prompter(this);
+    browser::DeleteDepartment(workspace_, prompter, browser::DepartmentCodeOfItem(item));
+  }
+  SetupRecordGrid();
+  ListDepartment();
+}
+
+void TFormImEdit4::Button5Click() { close(); }
+
+}  // namespace dapan::ui
