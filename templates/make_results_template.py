@@ -17,7 +17,6 @@ BANDS = ["0~9", "10~19", "20~29", "30~39", "40~49", "50~59", "60~69", "70~79", "
 SEX = ["남자", "여자", "전체"]
 RESIDENCE = ["서울", "솔마루", "인천", "기타", "전체"]
 ORIGIN = ["일반고(인문계)", "특성화고(전문계)", "검정고시(기타)", "전체"]
-MAX_DEPARTMENTS = 99
 
 TITLE_FONT = Font(name="NanumGothic", size=14, bold=True)
 HEAD_FONT = Font(name="NanumGothic", size=10, bold=True)
@@ -84,11 +83,6 @@ def common_columns(ws, row):
 def freeze(ws, first_data_row, first_data_col=3):
     ws.freeze_panes = ws.cell(row=first_data_row + 1, column=first_data_col + 1)
     ws.print_title_rows = f"1:{first_data_row}"
-
-
-def block_label_formula(first_row, text):
-    """Shows text beside a department block only when the program wrote the department's label."""
-    return f'=IF($A${first_row + 1}<>"","{text}","")'
 
 
 def answer_sheet(wb, subject):
@@ -193,10 +187,9 @@ def attribute_by_department(wb, title, values):
     column_format(ws, 0, TEXT, 20)
     column_format(ws, 1, TEXT, 16)
     statistic_columns(ws, 2)
-    for d in range(MAX_DEPARTMENTS):
-        first = 3 + d * len(values)
-        for k, value in enumerate(values):
-            ws.cell(row=first + k + 1, column=2, value=block_label_formula(first, value))
+    # One row per value for each department, in this order (the rows of departments that do not
+    # exist stay empty, so nothing is printed for them).
+    heading(ws, 1, 1, " · ".join(values))
     freeze(ws, 3, 2)
 
 
@@ -263,10 +256,7 @@ def distribution_rows(wb):
     label(ws, 3, 0, "전체")
     for k, value in enumerate(SUBJECTS + ["세 과목"]):
         label(ws, 3 + k, 1, value)
-    for d in range(MAX_DEPARTMENTS):
-        first = 7 + d * 3
-        for k, subject in enumerate(SUBJECTS):
-            ws.cell(row=first + k + 1, column=2, value=block_label_formula(first, subject))
+    heading(ws, 1, 1, "학과마다 " + " · ".join(SUBJECTS) + " 순")
     freeze(ws, 3, 2)
 
 
