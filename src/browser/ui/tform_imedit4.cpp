@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,6 +21,11 @@
 namespace dapan::ui {
 
 using browser::BrowserRecord;
+
+namespace {
+// Repaints while listing: about 25 a second.
+constexpr qint64 kRepaintIntervalMs = 40;
+}  // namespace
 
 TFormImEdit4::TFormImEdit4(ExamWorkspace workspace, std::vector<std::string> department_items, QWidget* parent)
     : QDialog(parent), workspace_(std::move(workspace)), department_items_(std::move(department_items)) {
@@ -138,10 +144,17 @@ void TFormImEdit4::ListDepartment() {
   listing_ = true;
   SetActionsEnabled(false);
   WidgetPrompter prompter(this);
-  browser::ListDepartment(workspace_.table_file, prompter, code, [this](const BrowserRecord& record) {
+  // The list grows on the screen while it is read: the newest row is scrolled into view and the
+  // window repainted as often as the eye can follow, not after every row (a repaint of a full
+  // grid costs more than reading a hundred records).
+  QElapsedTimer since_repaint;  // not started: the first row shows at once
+  browser::ListDepartment(workspace_.table_file, prompter, code, [&](const BrowserRecord& record) {
     model_->Append(record);
-    AdvStringGrid1->scrollTo(model_->index(model_->listed() - 1, 0));
-    QApplication::processEvents();
+    if (!since_repaint.isValid() || since_repaint.elapsed() >= kRepaintIntervalMs) {
+      AdvStringGrid1->scrollTo(model_->index(model_->listed() - 1, 0));
+      QApplication::processEvents();
+      since_repaint.start();
+    }
     return !close_requested_;
   });
   const int last = model_->rowCount() - 1;
