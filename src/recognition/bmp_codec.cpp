@@ -52,7 +52,8 @@ DecodedImage DecodeBmp(std::span<const std::uint8_t> b) {
 
   std::int64_t width = 0, height = 0;
   std::uint32_t bits = 0, compression = kBiRgb, colours_used = 0;
-  bool core = header_size < 40;
+  if (header_size != 12 && header_size < 40) return Fail("지원하지 않는 머리 부분(" + std::to_string(header_size) + ")");
+  const bool core = header_size == 12;
   if (core) {  // the old 12-byte header: 16-bit sizes, 3-byte palette entries
     width = U16(b, 18);
     height = static_cast<std::int16_t>(U16(b, 20));

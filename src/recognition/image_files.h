@@ -11,8 +11,9 @@
 
 namespace dapan::recognition {
 
-// Pages larger than this are refused rather than allocated (a page of 600 dpi A3 still fits).
-inline constexpr std::int64_t kMaxPagePixels = 100'000'000;
+// Pages larger than this are refused rather than allocated (A3 at 400 dpi still fits), so a
+// small damaged file cannot make us reserve gigabytes.
+inline constexpr std::int64_t kMaxPagePixels = 40'000'000;
 
 struct DecodedImage {
   std::vector<Page> pages;  // one per page, in file order; empty when error is set
