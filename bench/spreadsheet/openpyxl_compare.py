@@ -33,7 +33,7 @@ def make_template(path):
 
 def fill(template, out):
     shutil.copyfile(template, out)
-    start = time.perf_counter()
+    start, start_cpu = time.perf_counter(), time.process_time()
     wb = openpyxl.load_workbook(out)
     rows_per_sheet = (CELLS // SHEETS + COLUMNS - 1) // COLUMNS
     written = 0
@@ -49,21 +49,24 @@ def fill(template, out):
                     ws.cell(r + 1, c + 1, r * 0.25 + c)
                 written += 1
     wb.save(out)
-    return time.perf_counter() - start
+    return time.perf_counter() - start, time.process_time() - start_cpu
 
 
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         template = os.path.join(tmp, "template.xlsx")
         make_template(template)
-        seconds = fill(template, os.path.join(tmp, "results.xlsx"))
-    print("openpyxl %s: load + 1,000,000 cells + save: %.2f s" % (openpyxl.__version__, seconds))
+        seconds, cpu = fill(template, os.path.join(tmp, "results.xlsx"))
+    print("openpyxl %s: load + 1,000,000 cells + save: %.2f s (CPU %.2f s)" % (openpyxl.__version__, seconds, cpu))
     if len(sys.argv) > 1:
         result = subprocess.run([sys.argv[1], "--benchmark_filter=BM_FillTemplateMillionCells"],
                                 capture_output=True, text=True, check=True)
         line = next(l for l in result.stdout.splitlines() if l.startswith("BM_FillTemplateMillionCells"))
-        ours = float(re.split(r"\s+", line)[1]) / 1000.0  # wall time in ms
-        print("dapan: %.2f s  ratio: %.1f times faster" % (ours, seconds / ours))
+        fields = re.split(r"\s+", line)
+        ours, ours_cpu = float(fields[1]) / 1000.0, float(fields[3]) / 1000.0  # ms
+        # CPU times compare fairly on a busy machine; wall times only on an idle one.
+        print("dapan: %.2f s (CPU %.2f s)  ratio: %.1f times faster (CPU: %.1f)"
+              % (ours, ours_cpu, seconds / ours, cpu / ours_cpu))
 
 
 if __name__ == "__main__":
