@@ -2,7 +2,10 @@
 """dapan-cli read over many sheet images into a fresh exam: wall and CPU time, peak memory and what
 became of the sheets. Run by hand:
 
-    DAPAN_CLI=build/dapan-cli bench/reading/read_many.py [COUNT]
+    DAPAN_CLI=build/dapan-cli bench/reading/read_many.py [COUNT] [SCANS]
+
+Rendering the sheets takes longer than reading them; with SCANS given, the rendered sheets are kept
+in that folder and only missing ones are rendered on the next run.
 """
 import collections
 import json
@@ -18,12 +21,15 @@ CLI = os.environ.get("DAPAN_CLI", "dapan-cli")
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 500
     with tempfile.TemporaryDirectory(prefix="dapan-read-") as tmp:
-        scans = os.path.join(tmp, "scans")
-        os.mkdir(scans)
+        scans = sys.argv[2] if len(sys.argv) > 2 else os.path.join(tmp, "scans")
+        os.makedirs(scans, exist_ok=True)
         names = [os.path.join(scans, f"sheet{i:04}.jpg") for i in range(count)]
-        for start in range(0, count, 100):  # render in batches to keep the command line short
-            subprocess.run([CLI, "render", "--seed", str(5000 + start), "--rotation", "0.2", "--noise", "6",
-                            "--quality", "90", *names[start:start + 100]], check=True, capture_output=True)
+        for i, name in enumerate(names):
+            if os.path.exists(name):
+                continue
+            subprocess.run([CLI, "render", "--seed", str(5000 + i), "--rotation", "0.2", "--noise", "6",
+                            "--quality", "90", name + ".part.jpg"], check=True, capture_output=True)
+            os.rename(name + ".part.jpg", name)  # a run stopped while rendering leaves no half sheet
         size = sum(os.path.getsize(n) for n in names)
         # An answer key with one correct option per question.
         record = struct.pack("<20i", *([1] * 20)) + struct.pack("<20i", *([500] * 20)) + bytes(40)

@@ -56,6 +56,10 @@ SheetImageWriter::Result FileImageWriter::WriteNew(const std::filesystem::path& 
       error = errno;
       break;
     }
+    if (n == 0) {  // nothing written and no reason given: do not spin
+      error = EIO;
+      break;
+    }
     done += static_cast<std::size_t>(n);
   }
   if (::close(fd) != 0 && error == 0) error = errno;
