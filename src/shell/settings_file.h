@@ -23,6 +23,12 @@ inline constexpr std::string_view kScanner = "cur_twain_source";     // default 
 inline constexpr std::string_view kManufacturer = "Manufacturer";
 inline constexpr std::string_view kProductFamily = "ProductFamily";
 inline constexpr std::string_view kVersionInfo = "VersionInfo";
+// The page source's options: the file source's files or folder (quoted paths), and the scanner's
+// resolution in DPI, colour mode and feeder ("1") or flatbed ("0").
+inline constexpr std::string_view kSourceFiles = "source_Files";            // default ""
+inline constexpr std::string_view kSourceResolution = "source_Resolution";  // default "200"
+inline constexpr std::string_view kSourceMode = "source_Mode";              // default ""
+inline constexpr std::string_view kSourceFeeder = "source_Feeder";          // default "1"
 
 inline constexpr std::string_view kExamNameDefault = "1";
 inline constexpr std::string_view kExamRoundDefault = "0";
