@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QQueue>
 #include <QUrl>
+#include <optional>
 
 #include "shell/ui/qt_text.h"
 
@@ -21,6 +22,14 @@ struct TestState {
 TestState& State() {
   static TestState state;
   return state;
+}
+
+// In test mode (or with names queued) the next queued name, empty when none is left; nullopt
+// when a real dialog is to be shown.
+std::optional<QString> QueuedFileName() {
+  TestState& state = State();
+  if (!state.test_mode && state.file_names.isEmpty()) return std::nullopt;
+  return state.file_names.isEmpty() ? QString() : state.file_names.dequeue();
 }
 
 QMessageBox::StandardButton FirstButton(QMessageBox::StandardButtons buttons) {
@@ -62,11 +71,19 @@ void MessageBox::OpenWithAssociatedApplication(const std::filesystem::path& file
 
 QString FileDialog::GetOpenFileName(QWidget* parent, const QString& title, const QString& dir,
                                     const QString& filter) {
-  TestState& state = State();
-  if (state.test_mode || !state.file_names.isEmpty()) {
-    return state.file_names.isEmpty() ? QString() : state.file_names.dequeue();
-  }
+  if (auto queued = QueuedFileName()) return *queued;
   return QFileDialog::getOpenFileName(parent, title, dir, filter);
+}
+
+QStringList FileDialog::GetOpenFileNames(QWidget* parent, const QString& title, const QString& dir,
+                                         const QString& filter) {
+  if (auto queued = QueuedFileName()) return queued->split('\n', Qt::SkipEmptyParts);
+  return QFileDialog::getOpenFileNames(parent, title, dir, filter);
+}
+
+QString FileDialog::GetExistingDirectory(QWidget* parent, const QString& title, const QString& dir) {
+  if (auto queued = QueuedFileName()) return *queued;
+  return QFileDialog::getExistingDirectory(parent, title, dir);
 }
 
 void FileDialog::QueueFileName(const QString& file) { State().file_names.enqueue(file); }

@@ -42,6 +42,11 @@ class FileDialog {
  public:
   static QString GetOpenFileName(QWidget* parent, const QString& title, const QString& dir,
                                  const QString& filter);
+  // Several files; in test mode one queued entry, its names separated by line breaks.
+  static QStringList GetOpenFileNames(QWidget* parent, const QString& title, const QString& dir,
+                                      const QString& filter);
+  // A folder; in test mode the queued name (or none).
+  static QString GetExistingDirectory(QWidget* parent, const QString& title, const QString& dir);
   static void QueueFileName(const QString& file);
 };
 
