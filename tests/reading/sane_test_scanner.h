@@ -1,0 +1,42 @@
+#pragma once
+// SANE's own "test" backend as the only scanner: a private configuration folder with a dll.conf
+// naming it and a test.conf with the given lines, put in SANE_CONFIG_DIR for the object's life.
+// The backend offers "Gray" and "Color", depth 1/8/16, three-pass and hand-scanner simulation,
+// flatbed and a feeder that is empty after 10 pages, and test pictures.
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "../support/temp_dir.h"
+
+namespace dapan::testing {
+
+// SANE reads SANE_CONFIG_DIR once per process, so every test of a process shares one folder and
+// each SaneTestScanner rewrites the files in it.
+class SaneTestScanner {
+ public:
+  enum class Backends { kTest, kNone };  // kNone: SANE starts and finds no scanner
+
+  explicit SaneTestScanner(std::string_view test_conf = "", Backends backends = Backends::kTest) {
+    Configure(test_conf, backends);
+  }
+  // Rewrites the configuration; the next use of SANE reads it.
+  void Configure(std::string_view test_conf, Backends backends = Backends::kTest) {
+    const std::filesystem::path& dir = ConfigDir();
+    WriteFile(dir / "dll.conf", backends == Backends::kTest ? "test\n" : "");
+    // Small pages: 80 × 100 mm at the resolution asked for.
+    WriteFile(dir / "test.conf", "number_of_devices 2\nbr_x 80.0\nbr_y 100.0\n" + std::string(test_conf));
+  }
+  ~SaneTestScanner() { WriteFile(ConfigDir() / "dll.conf", ""); }
+  SaneTestScanner(const SaneTestScanner&) = delete;
+  SaneTestScanner& operator=(const SaneTestScanner&) = delete;
+
+  static const std::filesystem::path& ConfigDir() {
+    static const TempDir dir;
+    static const bool set = ::setenv("SANE_CONFIG_DIR", dir.path().c_str(), 1) == 0;
+    (void)set;
+    return dir.path();
+  }
+};
+
+}  // namespace dapan::testing
