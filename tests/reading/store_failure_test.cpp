@@ -1,7 +1,13 @@
 // Nothing half-stored: a sheet whose image or record cannot be written leaves neither behind,
 // the operator is told, and the run stops. As root, permissions do not stop writes, so full
-// disks are made with a file-size limit and unwritable places with paths that cannot exist.
+// disks are made with a file-size limit, and read-only places with the immutable attribute
+// (which stops root too) or, for other users, with permissions.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -36,6 +42,47 @@ class FileSizeLimit {
  private:
   rlimit saved_{};
   void (*previous_handler_)(int) = nullptr;
+};
+
+// Makes a file or folder read-only for this process until it goes out of scope. False when the
+// file system cannot do it (the test is then skipped).
+class ReadOnlyPlace {
+ public:
+  explicit ReadOnlyPlace(std::filesystem::path place) : place_(std::move(place)) {}
+  bool Set() {
+    if (::geteuid() != 0) {
+      struct stat st {};
+      if (::stat(place_.c_str(), &st) != 0) return false;
+      mode_ = st.st_mode & 07777;
+      set_ = ::chmod(place_.c_str(), S_ISDIR(st.st_mode) ? 0555 : 0444) == 0;
+      return set_;
+    }
+    set_ = ChangeImmutable(true);
+    return set_;
+  }
+  ~ReadOnlyPlace() {
+    if (!set_) return;
+    if (::geteuid() != 0) ::chmod(place_.c_str(), mode_);
+    else ChangeImmutable(false);
+  }
+
+ private:
+  bool ChangeImmutable(bool on) {
+    const int fd = ::open(place_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+      ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+  }
+
+  std::filesystem::path place_;
+  mode_t mode_ = 0;
+  bool set_ = false;
 };
 
 class FullDiskWriter : public SheetImageWriter {
@@ -89,6 +136,27 @@ TEST_F(StoreFailureTest, MissingImageFolderAppendsNoRecord) {
   ExpectStoppedWithError(result, "답안지 이미지를 저장할 수 없습니다");
   EXPECT_TRUE(Records().empty());
   EXPECT_FALSE(std::filesystem::exists(image_folder));
+}
+
+TEST_F(StoreFailureTest, ReadOnlyImageFolderAppendsNoRecord) {
+  ReadOnlyPlace read_only(image_folder);
+  if (!read_only.Set()) GTEST_SKIP() << "this file system cannot make a folder read-only";
+  const AnalyseResult result = Read(CleanContent());
+  ExpectStoppedWithError(result, "답안지 이미지를 저장할 수 없습니다");
+  EXPECT_TRUE(Records().empty());
+  EXPECT_TRUE(ImageFiles().empty());
+}
+
+TEST_F(StoreFailureTest, ReadOnlyTableStoresNoImage) {
+  ASSERT_EQ(Read(CleanContent("7654321")).outcome, SheetOutcome::kStored);
+  ReadOnlyPlace read_only(table_file);
+  if (!read_only.Set()) GTEST_SKIP() << "this file system cannot make a file read-only";
+  now.minute = 31;
+  const AnalyseResult result = Read(CleanContent());
+  // The table opens for reading; the append fails and takes the image just written with it.
+  ExpectStoppedWithError(result, "답안지 기록을 저장할 수 없습니다");
+  EXPECT_EQ(ImageFiles().size(), 1u) << "only the first sheet's image";
+  EXPECT_EQ(Records().size(), 1u);
 }
 
 TEST_F(StoreFailureTest, FailedAppendRemovesTheImage) {
