@@ -119,6 +119,11 @@ int Read(Context& ctx, const std::vector<std::string>& args) {
   }
   analyse.choices.correct_options = CountCorrectOptions(key.key);
   const NameRoster roster(LoadNameRoster(ctx.program_dir));
+  if (analyse.choices.roster_check && roster.size() == 0) {
+    // Every sheet would fail the roster check; say why before the lines come.
+    ctx.err << "dapan-cli: " << kBaseDataFileName
+            << "에 명단이 없어 모든 답안지가 명단 검사에서 걸립니다 (--no-roster-check로 끌 수 있습니다)\n";
+  }
   CreateExamFolders(ctx.workspace);
 
   ScriptedDialogs dialogs;  // no answers queued: every dialog gives the sheet up and goes on

@@ -130,6 +130,17 @@ class Read(CliTestCase):
         code, lines, err = self.read("--no-roster-check", "--department", "5", "--subjects", "7", path)
         self.assertEqual(lines[0]["problems"], ["학과코드틀림", "응시과목틀림"])
 
+    def test_missing_roster_is_said_once(self):
+        path = self.render("clean.png", sheet("1234567"))
+        os.remove(os.path.join(self.dir, "기초자료.xlsx"))
+        code, lines, err = self.read(path)
+        self.assertEqual(code, 0, err)
+        self.assertEqual(lines[0]["problems"], ["등록된 학과 학번이 아닙니다."])
+        self.assertEqual(err.count("명단이 없어"), 1, err)
+        _, lines, err = self.read("--no-roster-check", path)
+        self.assertEqual(lines[0]["outcome"], "stored")
+        self.assertEqual(err, "")
+
     def test_blank_and_multi_checks_can_be_turned_off(self):
         content = sheet("1234567")
         content["answers"][1][2] = ""
