@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kBuilding = "building\n";
 constexpr std::string_view kComplete = "complete\n";
+constexpr std::string_view kPartial = "partial\n";
 
 // Something to say when it failed, empty when it worked.
 using Failure = std::string;
@@ -165,6 +166,7 @@ Failure WriteScans(const DemoExam& exam, const DemoBuildRequest& request, DemoBu
     }
     if (request.on_sheet) request.on_sheet(sheet, scan.truth, scan.marks, file);
   }
+  if (pdf_pages.empty()) return {};  // a partial demo without that stack
   const PdfResult pdf = PdfOfJpegPages(pdf_pages, kScanDpi);
   if (!pdf.error.empty()) return "PDF: " + pdf.error;
   const fs::path pdf_file = scans / exam.PdfName();
@@ -222,7 +224,14 @@ DemoBuildResult BuildDemoWorkspace(const DemoBuildRequest& request) {
     return result;
   }
 
-  const DemoExam exam = MakeDemoExam();
+  DemoExam exam = MakeDemoExam();
+  const bool partial = !request.departments.empty();
+  if (partial) {
+    std::erase_if(exam.sheets, [&](const DemoSheet& sheet) {
+      return std::find(request.departments.begin(), request.departments.end(), sheet.department) ==
+             request.departments.end();
+    });
+  }
   const ExamWorkspace workspace = FormExamWorkspace(dir, kExamName, kExamRound);
   Failure failure = CopyTemplate(request.templates, kResultsTemplate, dir / kResultsTemplate);
   if (failure.empty()) failure = CopyTemplate(request.templates, kReportCardTemplate, dir / kReportCardTemplate);
@@ -230,7 +239,7 @@ DemoBuildResult BuildDemoWorkspace(const DemoBuildRequest& request) {
   if (failure.empty()) failure = WriteKey(exam, workspace.answer_key_file);
   if (failure.empty()) failure = WriteSettings(exam, dir);
   if (failure.empty()) failure = WriteScans(exam, request, result);
-  if (failure.empty() && !WriteFileAtomically(dir / kMarkerFile, kComplete)) {
+  if (failure.empty() && !WriteFileAtomically(dir / kMarkerFile, partial ? kPartial : kComplete)) {
     failure = "cannot write " + PathText(dir / kMarkerFile);
   }
   result.error = failure;

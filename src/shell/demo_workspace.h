@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "recognition/decoded_sheet.h"
 #include "shell/demo_exam.h"
@@ -32,6 +33,9 @@ struct DemoBuildRequest {
   std::filesystem::path dir;        // the program directory to fill (created when missing)
   std::filesystem::path templates;  // holds the three *_blank.xlsx files
   bool force = false;               // write the demo files again even when complete
+  // Only the stacks of these departments (all when empty), for tests that need a few sheets;
+  // such a demo is never complete, so a later full build writes everything again.
+  std::vector<int> departments;
   // Called after each sheet image is written, in sheet order, with what it should read as (the
   // timing marks to find and, with 29 of them, the fields) and its path.
   std::function<void(const DemoSheet&, const recognition::DecodedSheet& truth, int marks,
