@@ -1,5 +1,5 @@
 // The records browser filling its grid with one department of 10,000 sheets on the offscreen
-// platform, repainting after every row as it does for the operator. Goal: under 2 s.
+// platform, repainting about 25 times a second as it does for the operator. Goal: under 2 s.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

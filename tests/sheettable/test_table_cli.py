@@ -43,6 +43,18 @@ class TableCommands(CliTestCase):
             self.assertEqual(out.split(b"\r\n")[:-1], stored_lines("sheets250"), engine)
             self.assertTrue(out.endswith(b"\r\n"))
 
+    def test_check_agrees_with_both_engines_and_changes_nothing(self):
+        for engine in ("engine-a", "engine-b"):
+            for name, records in (("sheets250", 250), ("edge", 14), ("blankdup", 6)):
+                table = self.copy(engine, name)
+                index = table[:-4] + ".cdx"
+                before = [open(p, "rb").read() for p in (table, index)]
+                code, out, _ = run("table", "check", table)
+                self.assertEqual((code, out), (0, "%d records, 0 problems\n" % records), (engine, name))
+                self.assertEqual([open(p, "rb").read() for p in (table, index)], before, (engine, name))
+                code, dumped, _ = run_bytes("table", "dump", table)
+                self.assertEqual(dumped.split(b"\r\n")[:-1], stored_lines(name), (engine, name))
+
     def test_check_passes_on_good_tables_and_fails_on_a_bad_index(self):
         table = self.copy("engine-b", "blankdup")
         code, out, _ = run("table", "check", table)
