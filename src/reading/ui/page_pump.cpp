@@ -38,7 +38,8 @@ void PagePump::next() {
     wanted_ = true;
   }
   wake_.notify_all();
-  Deliver();
+  // From the event loop: a page already read never arrives inside the caller.
+  QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection);
 }
 
 void PagePump::cancel() {

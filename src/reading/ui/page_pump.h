@@ -26,7 +26,8 @@ class PagePump : public QObject {
 
   // Starts reading; the first page follows as pageReady.
   void start();
-  // The page handed over last is done with: deliver the next one when it is read.
+  // The page handed over last is done with: deliver the next one when it is read (always from
+  // the event loop, never inside this call).
   void next();
   // Ends the run: no further pageReady; finished("") follows once the worker has stopped.
   // Safe at any time, also while a page is being read.
