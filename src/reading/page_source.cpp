@@ -52,7 +52,7 @@ FilePageSource::~FilePageSource() = default;
 bool FilePageSource::OpenNextFile(SourcePage& failure) {
   const PageFile& entry = files_[next_file_++];
   current_ = entry.file;
-  pages_.clear();
+  image_.reset();
   next_page_ = 0;
   pdf_.reset();
   failure = SourcePage{entry.file, 0, {}, entry.error};
@@ -61,12 +61,12 @@ bool FilePageSource::OpenNextFile(SourcePage& failure) {
     pdf_ = PdfPages::Open(entry.file, failure.error);
     return pdf_ != nullptr;
   }
-  recognition::DecodedImage decoded = recognition::ReadImageFile(entry.file);
-  if (!decoded.ok()) {
-    failure.error = decoded.error;
+  image_ = std::make_unique<recognition::ImageFilePages>(entry.file);
+  if (!image_->error().empty()) {
+    failure.error = image_->error();
+    image_.reset();
     return false;
   }
-  pages_ = std::move(decoded.pages);
   return true;
 }
 
@@ -75,14 +75,18 @@ std::optional<SourcePage> FilePageSource::Next() {
     if (pdf_ && static_cast<int>(next_page_) < pdf_->count()) {
       return pdf_->Render(static_cast<int>(next_page_++));
     }
-    if (!pdf_ && next_page_ < pages_.size()) {
-      SourcePage page{current_, static_cast<int>(next_page_) + 1, std::move(pages_[next_page_]), {}};
-      ++next_page_;
-      return page;
+    if (image_) {
+      SourcePage page{current_, image_->pages_read() + 1, {}, {}};
+      const bool got = image_->Next(page.image);
+      page.error = image_->error();
+      if (got) return page;
+      const bool damaged = !page.error.empty();
+      image_.reset();
+      if (damaged) return page;
     }
     if (next_file_ >= files_.size()) {
       pdf_.reset();
-      pages_.clear();
+      image_.reset();
       return std::nullopt;
     }
     SourcePage failure;

@@ -1,7 +1,7 @@
 #pragma once
 // Pages from files, for reading sheets without a scanner: image files (JPEG, PNG, BMP, TIFF with
 // any number of pages) and PDF files (every page rendered at 200 DPI). Folders are read in name
-// order. Pages come one at a time, so a long run holds one file's pages at most.
+// order. Pages are decoded one at a time, so a long run holds one page (and one file's bytes).
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "recognition/image.h"
+
+namespace dapan::recognition {
+class ImageFilePages;
+}
 
 namespace dapan::reading {
 
@@ -43,7 +47,9 @@ class FilePageSource {
   FilePageSource(const FilePageSource&) = delete;
   FilePageSource& operator=(const FilePageSource&) = delete;
 
-  // The next page (or the next unreadable file), nullopt at the end.
+  // The next page (or the next unreadable file), nullopt at the end. A multi-page file damaged
+  // after some good pages gives those pages, then one entry with the error (its page number is
+  // the damaged page's).
   std::optional<SourcePage> Next();
 
  private:
@@ -52,8 +58,9 @@ class FilePageSource {
   std::vector<PageFile> files_;
   std::size_t next_file_ = 0;
   std::filesystem::path current_;
-  std::vector<recognition::Page> pages_;  // pages of the current image file not yet delivered
-  std::size_t next_page_ = 0;
+  // The current image file, decoded a page at a time (a multi-page TIFF may hold a whole batch).
+  std::unique_ptr<recognition::ImageFilePages> image_;
+  std::size_t next_page_ = 0;      // of the current PDF file
   std::unique_ptr<PdfPages> pdf_;  // the current PDF file
 };
 

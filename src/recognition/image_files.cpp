@@ -1,5 +1,6 @@
 #include "recognition/image_files.h"
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
@@ -19,6 +20,11 @@ bool StartsWith(std::span<const std::uint8_t> bytes, std::initializer_list<std::
 
 }  // namespace
 
+bool LooksLikeTiff(std::span<const std::uint8_t> bytes) {
+  return StartsWith(bytes, {'I', 'I', 42, 0}) || StartsWith(bytes, {'M', 'M', 0, 42}) ||
+         StartsWith(bytes, {'I', 'I', 43, 0}) || StartsWith(bytes, {'M', 'M', 0, 43});
+}
+
 std::string PageSizeProblem(std::int64_t width, std::int64_t height) {
   if (width <= 0 || height <= 0) return "이미지 크기가 잘못되었습니다";
   if (width > 65535 || height > 65535 || width * height > kMaxPagePixels) {
@@ -30,10 +36,7 @@ std::string PageSizeProblem(std::int64_t width, std::int64_t height) {
 DecodedImage DecodeImage(std::span<const std::uint8_t> bytes) {
   if (StartsWith(bytes, {0xFF, 0xD8, 0xFF})) return DecodeJpeg(bytes);
   if (StartsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return DecodePng(bytes);
-  if (StartsWith(bytes, {'I', 'I', 42, 0}) || StartsWith(bytes, {'M', 'M', 0, 42}) ||
-      StartsWith(bytes, {'I', 'I', 43, 0}) || StartsWith(bytes, {'M', 'M', 0, 43})) {
-    return DecodeTiff(bytes);
-  }
+  if (LooksLikeTiff(bytes)) return DecodeTiff(bytes);
   if (StartsWith(bytes, {'B', 'M'})) return DecodeBmp(bytes);
   DecodedImage result;
   result.error = bytes.empty() ? "빈 파일입니다" : "JPEG, PNG, TIFF, BMP 이미지가 아닙니다";
@@ -75,6 +78,47 @@ DecodedImage ReadImageFile(const std::filesystem::path& file) {
     return result;
   }
   return DecodeImage(data.bytes);
+}
+
+ImageFilePages::ImageFilePages(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(file, ec)) {
+    std::array<std::uint8_t, 4> head{};
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head.data()), head.size());
+    if (in.gcount() == 4 && LooksLikeTiff(head)) {
+      tiff_ = std::make_unique<TiffPageReader>(file);
+      error_ = tiff_->error();
+      return;
+    }
+  }
+  FileBytes data = ReadFileBytes(file);
+  if (!data.error.empty()) {
+    error_ = std::move(data.error);
+    return;
+  }
+  DecodedImage decoded = DecodeImage(data.bytes);
+  error_ = std::move(decoded.error);
+  pages_ = std::move(decoded.pages);
+}
+
+ImageFilePages::~ImageFilePages() = default;
+
+bool ImageFilePages::Next(Page& page) {
+  if (!error_.empty()) return false;
+  if (tiff_) {
+    if (tiff_->Next(page)) {
+      ++pages_read_;
+      return true;
+    }
+    error_ = tiff_->error();
+    tiff_.reset();
+    return false;
+  }
+  if (next_ >= pages_.size()) return false;
+  page = std::move(pages_[next_++]);
+  ++pages_read_;
+  return true;
 }
 
 std::string WriteImageFile(const std::filesystem::path& file, const EncodedImage& encoded) {

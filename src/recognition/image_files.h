@@ -3,6 +3,7 @@
 // sheet images (JPEG at a quality, PNG). A damaged file is an error for that file, never a crash.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,6 +31,57 @@ DecodedImage DecodeJpeg(std::span<const std::uint8_t> bytes);
 DecodedImage DecodePng(std::span<const std::uint8_t> bytes);
 DecodedImage DecodeTiff(std::span<const std::uint8_t> bytes);
 DecodedImage DecodeBmp(std::span<const std::uint8_t> bytes);
+
+// True when the bytes start like a TIFF file.
+bool LooksLikeTiff(std::span<const std::uint8_t> bytes);
+
+// The pages of a TIFF file one at a time, so that a scanner's batch of hundreds of pages saved
+// as one file never has to be held in memory at once.
+class TiffPageReader {
+ public:
+  // From bytes in memory, which must outlive the reader.
+  explicit TiffPageReader(std::span<const std::uint8_t> bytes);
+  // From a file, read as the pages are asked for.
+  explicit TiffPageReader(const std::filesystem::path& file);
+  ~TiffPageReader();
+  TiffPageReader(const TiffPageReader&) = delete;
+  TiffPageReader& operator=(const TiffPageReader&) = delete;
+
+  // Decodes the next page into page and returns true; false at the end of the file, or when a
+  // page or directory is damaged (error() then says why: "N쪽: …"). Pages already given stay good.
+  bool Next(Page& page);
+  // Why the file could not be opened or read on, or empty.
+  const std::string& error() const;
+  int pages_read() const;
+
+ private:
+  void Opened();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The pages of one image file, decoded one at a time: TIFF files page by page as they are read
+// from the disk, other formats (one page each) at once.
+class ImageFilePages {
+ public:
+  explicit ImageFilePages(const std::filesystem::path& file);
+  ~ImageFilePages();
+  ImageFilePages(const ImageFilePages&) = delete;
+  ImageFilePages& operator=(const ImageFilePages&) = delete;
+
+  // The next page into page and true; false at the end or on an error (error() then says why;
+  // the pages given before it stay good).
+  bool Next(Page& page);
+  const std::string& error() const { return error_; }
+  int pages_read() const { return pages_read_; }
+
+ private:
+  std::unique_ptr<TiffPageReader> tiff_;  // a TIFF file while its pages are read
+  std::vector<Page> pages_;  // the page of any other format, until given
+  std::size_t next_ = 0;
+  int pages_read_ = 0;
+  std::string error_;
+};
 
 struct EncodedImage {
   std::vector<std::uint8_t> bytes;

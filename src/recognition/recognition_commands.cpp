@@ -48,19 +48,19 @@ int Usage(Context& ctx, const char* usage, const std::string& problem) {
 
 // ---- decode -------------------------------------------------------------------------------------
 
+// Pages are decoded one at a time: a multi-page TIFF never has to fit in memory at once. A file
+// damaged after some good pages prints those pages, then its error.
 void DecodeFile(Context& ctx, const std::string& name, const RecognitionSettings& settings) {
-  const DecodedImage decoded = ReadImageFile(name);
-  if (!decoded.ok()) {
-    ctx.out << FileErrorJson(name, decoded.error) << "\n";
-    return;
-  }
-  for (std::size_t i = 0; i < decoded.pages.size(); ++i) {
-    const Image analysis = MakeAnalysisImage(decoded.pages[i].view());
+  ImageFilePages pages(name);
+  Page page;
+  while (pages.Next(page)) {
+    const Image analysis = MakeAnalysisImage(page.view());
+    page = Page();
     const SheetRecognition r = RecognizeSheet(analysis, settings);
-    ctx.out << PageJson(name, static_cast<int>(i) + 1, r.marks.count(), r.problems.items(),
-                        r.decoded ? &r.sheet : nullptr)
+    ctx.out << PageJson(name, pages.pages_read(), r.marks.count(), r.problems.items(), r.decoded ? &r.sheet : nullptr)
             << "\n";
   }
+  if (!pages.error().empty()) ctx.out << FileErrorJson(name, pages.error()) << "\n";
   ctx.out.flush();
 }
 

@@ -122,33 +122,91 @@ std::string ReadPage(TIFF* tif, MemoryFile& file, Page& page) {
 
 }  // namespace
 
-DecodedImage DecodeTiff(std::span<const std::uint8_t> bytes) {
-  DecodedImage result;
-  MemoryFile file{bytes, 0, {}};
-  std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(TIFFOpenOptionsAlloc(), TIFFOpenOptionsFree);
+struct TiffPageReader::Impl {
+  MemoryFile file;
+  std::unique_ptr<TIFF, TiffClose> tif;
+  std::string error;
+  int pages_read = 0;
+  bool started = false;
+  bool done = false;
+};
+
+namespace {
+
+using OpenOptions = std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)>;
+
+// Errors and warnings go to the file's first_error; single allocations are capped.
+OpenOptions MakeOpenOptions(MemoryFile& file) {
+  OpenOptions options(TIFFOpenOptionsAlloc(), TIFFOpenOptionsFree);
   TIFFOpenOptionsSetErrorHandlerExtR(options.get(), ErrorHandler, &file);
   TIFFOpenOptionsSetWarningHandlerExtR(options.get(), WarningHandler, &file);
   TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(kMaxPagePixels) * 4);
+  return options;
+}
+
+}  // namespace
+
+TiffPageReader::TiffPageReader(std::span<const std::uint8_t> bytes) : impl_(std::make_unique<Impl>()) {
+  Impl& d = *impl_;
+  d.file.bytes = bytes;
+  const OpenOptions options = MakeOpenOptions(d.file);
   // "m": no memory mapping, everything goes through the procedures above.
-  std::unique_ptr<TIFF, TiffClose> tif(TIFFClientOpenExt("page.tif", "rm", &file, ReadProc, WriteProc, SeekProc,
-                                                         CloseProc, SizeProc, nullptr, nullptr, options.get()));
-  if (!tif) {
-    result.error = "TIFF 이미지가 손상되었습니다: " + (file.first_error.empty() ? "열 수 없음" : file.first_error);
-    return result;
+  d.tif.reset(TIFFClientOpenExt("page.tif", "rm", &d.file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
+                                nullptr, nullptr, options.get()));
+  Opened();
+}
+
+TiffPageReader::TiffPageReader(const std::filesystem::path& file) : impl_(std::make_unique<Impl>()) {
+  Impl& d = *impl_;
+  const OpenOptions options = MakeOpenOptions(d.file);
+  // Read through the file as pages are asked for: a batch file is never held in memory whole.
+  d.tif.reset(TIFFOpenExt(file.c_str(), "rm", options.get()));
+  Opened();
+}
+
+void TiffPageReader::Opened() {
+  Impl& d = *impl_;
+  if (!d.tif) {
+    d.error = "TIFF 이미지가 손상되었습니다: " + (d.file.first_error.empty() ? "열 수 없음" : d.file.first_error);
+    d.done = true;
   }
+}
+
+TiffPageReader::~TiffPageReader() = default;
+
+const std::string& TiffPageReader::error() const { return impl_->error; }
+int TiffPageReader::pages_read() const { return impl_->pages_read; }
+
+bool TiffPageReader::Next(Page& page) {
+  Impl& d = *impl_;
   constexpr int kMaxPages = 10'000;  // a directory loop in a crafted file ends here at the latest
-  do {
-    Page page;
-    if (std::string error = ReadPage(tif.get(), file, page); !error.empty()) {
-      result.error = std::to_string(result.pages.size() + 1) + "쪽: " + error;
-      result.pages.clear();
-      return result;
-    }
-    result.pages.push_back(std::move(page));
-  } while (static_cast<int>(result.pages.size()) < kMaxPages && TIFFReadDirectory(tif.get()));
-  // A damaged directory after the last good page ends the loop above with an error.
-  if (!file.first_error.empty()) {
-    result.error = "TIFF 이미지가 손상되었습니다: " + file.first_error;
+  if (d.done) return false;
+  if (d.started && (d.pages_read >= kMaxPages || !TIFFReadDirectory(d.tif.get()))) {
+    d.done = true;
+    // A damaged directory after the last good page ends the file with an error.
+    if (!d.file.first_error.empty()) d.error = "TIFF 이미지가 손상되었습니다: " + d.file.first_error;
+    return false;
+  }
+  d.started = true;
+  std::string error = ReadPage(d.tif.get(), d.file, page);
+  if (error.empty() && !d.file.first_error.empty()) error = "TIFF 이미지가 손상되었습니다: " + d.file.first_error;
+  if (!error.empty()) {
+    d.done = true;
+    d.error = std::to_string(d.pages_read + 1) + "쪽: " + error;
+    page = Page();
+    return false;
+  }
+  ++d.pages_read;
+  return true;
+}
+
+DecodedImage DecodeTiff(std::span<const std::uint8_t> bytes) {
+  DecodedImage result;
+  TiffPageReader reader(bytes);
+  Page page;
+  while (reader.Next(page)) result.pages.push_back(std::move(page));
+  if (!reader.error().empty()) {
+    result.error = reader.error();
     result.pages.clear();
   }
   return result;

@@ -61,6 +61,11 @@ TEST(FilePageSource, FolderInNameOrderWithEveryPage) {
   const auto folder = dir / "scans";
   std::filesystem::create_directories(folder / "sub");
   WriteTwoPageTiff(folder / "a.tif");
+  // The same, damaged after its first page: that page is read, the second is an error.
+  WriteTwoPageTiff(dir / "whole.tif");
+  std::string cut = dapan::testing::ReadFile(dir / "whole.tif");
+  cut.resize(cut.size() - 10);
+  WriteFile(folder / "a2.tif", cut);
   WriteBytes(folder / "b.png", EncodePng(Image(50, 40)).bytes);
   const std::vector<std::uint8_t> jpeg = EncodeJpeg(Image(100, 80, 128), 75).bytes;
   testing::WritePdf(folder / "c.pdf", {{jpeg, 100, 80}, {jpeg, 100, 80, 100}});
@@ -74,9 +79,10 @@ TEST(FilePageSource, FolderInNameOrderWithEveryPage) {
 
   FilePageSource source({folder, dir / "missing.png", dir / "single.png"});
   const std::vector<Seen> seen = ReadAll(source);
-  ASSERT_EQ(seen.size(), 9u);
+  ASSERT_EQ(seen.size(), 11u);
   const Seen expected[] = {
-      {"a.tif", 1, 40, true},  {"a.tif", 2, 20, true},       {"b.png", 1, 50, true},
+      {"a.tif", 1, 40, true},  {"a.tif", 2, 20, true},       {"a2.tif", 1, 40, true},
+      {"a2.tif", 2, 0, false}, {"b.png", 1, 50, true},
       {"c.pdf", 1, 100, true}, {"c.pdf", 2, 200, true},  // 100 pixels at 100 DPI render as 200 at 200 DPI
       {"d.jpg", 0, 0, false},  {"e.txt", 0, 0, false},       {"missing.png", 0, 0, false},
       {"single.png", 1, 7, true},

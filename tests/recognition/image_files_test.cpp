@@ -231,6 +231,33 @@ TEST(Tiff, TruncatedFilesAreErrors) {
   }
 }
 
+TEST(Tiff, PagesOneAtATimeUpToTheDamage) {
+  TempDir dir;
+  std::vector<std::uint8_t> bytes = TwoPageTiff(dir / "two.tif");
+  {
+    TiffPageReader reader(bytes);
+    Page page;
+    ASSERT_TRUE(reader.Next(page)) << reader.error();
+    EXPECT_EQ(page.format, PixelFormat::kBilevel);
+    ASSERT_TRUE(reader.Next(page)) << reader.error();
+    EXPECT_EQ(page.width, 30);
+    EXPECT_FALSE(reader.Next(page));
+    EXPECT_EQ(reader.error(), "");
+    EXPECT_EQ(reader.pages_read(), 2);
+  }
+  // Cut inside the second page's directory: the first page is still given.
+  bytes.resize(bytes.size() - 10);
+  dapan::testing::WriteFile(dir / "cut.tif", std::string(bytes.begin(), bytes.end()));
+  ImageFilePages pages(dir / "cut.tif");
+  Page page;
+  ASSERT_TRUE(pages.Next(page)) << pages.error();
+  EXPECT_EQ(page.width, 100);
+  EXPECT_FALSE(pages.Next(page));
+  EXPECT_NE(pages.error(), "");
+  EXPECT_EQ(pages.pages_read(), 1);
+  EXPECT_FALSE(DecodeImage(bytes).ok()) << "decoding the whole file at once fails";
+}
+
 TEST(ImageFiles, TruncatedJpegAndPngAreErrors) {
   const Image image = Picture(64, 48);
   for (const EncodedImage& encoded : {EncodeJpeg(image, 75), EncodePng(image)}) {

@@ -158,6 +158,15 @@ class Decode(CliTestCase):
         pages[0].save(tif, compression="tiff_deflate", save_all=True, append_images=pages[1:])
         results = lines(run("decode", tif)[1])
         self.assertEqual([(r["file"], r["page"], r["marks"]) for r in results], [(tif, 1, 29), (tif, 2, 0)])
+        # Cut inside the second page: the first page is still read, then the file's error.
+        with open(tif, "rb") as f:
+            data = f.read()
+        cut = self.write("cut.tif", data[: len(data) * 3 // 4])
+        code, out, _ = run("decode", cut, first)
+        self.assertEqual(code, 0)
+        results = lines(out)
+        self.assertEqual([(r["file"], r.get("page"), "error" in r) for r in results],
+                         [(cut, 1, False), (cut, None, True), (first, 1, False)])
 
 
 if __name__ == "__main__":
