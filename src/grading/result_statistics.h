@@ -54,7 +54,8 @@ struct ResultStatistics {
   // [d][subject 0..3][band 0..11]
   std::vector<std::array<std::array<int, kBandTotal + 1>, kAllSubjects + 1>> distribution;
 
-  explicit ResultStatistics(int department_count = 0);
+  ResultStatistics() : ResultStatistics(0) {}
+  explicit ResultStatistics(int department_count);
 };
 
 // department_groups[d - 1] is the group number (0 = none) of department d.
