@@ -32,7 +32,7 @@ int Cards(Context& ctx, const std::vector<std::string>& args) {
   for (const auto& shown : prompter.shown()) {
     if (shown.kind != "question") ctx.err << shown.caption << ": " << shown.text << "\n";
   }
-  if (!result || outcome.template_missing) return kExitFailure;
+  if (!result || outcome.template_missing || outcome.failed) return kExitFailure;
   ctx.out << "report cards: " << outcome.written << " written";
   if (print) ctx.out << ", " << outcome.printed << " printed";
   ctx.out << "\nfolder: " << ctx.workspace.report_card_folder.string() << "\n";

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "grading/report_card.h"
+#include "grading/results_workbook.h"
 #include "shell/files.h"
 #include "shell/prompter.h"
 #include "spreadsheet/workbook.h"
@@ -45,16 +46,26 @@ ReportCardsOutcome WriteReportCards(const ScoringResult& result, const BaseData&
     }
     const int e = examinees[static_cast<std::size_t>(done)];
     const std::filesystem::path file = ReportCardFile(workspace.report_card_folder, result.examinees[static_cast<std::size_t>(e)]);
+    // A card that cannot be written (folder gone, disk full, read-only) would fail for every
+    // examinee after it: say so and stop instead of announcing cards that are not there.
     std::error_code ec;
     std::filesystem::copy_file(template_file, file, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) continue;
+    if (ec) {
+      prompter.ShowError(WorkbookNotSavedMessage(file));
+      outcome.failed = true;
+      return outcome;
+    }
     spreadsheet::Workbook book;
-    if (book.Load(file)) continue;
+    if (book.Load(file)) continue;  // the copy of the template stays; the next examinee
     spreadsheet::Sheet* sheet = book.GetSheet(0);
     if (sheet == nullptr) break;
     FirstSheetSink sink(*sheet);
     WriteReportCard(result, e, base, job.exam_round, sink);
-    if (book.Save(file)) continue;
+    if (book.Save(file)) {
+      prompter.ShowError(WorkbookNotSavedMessage(file));
+      outcome.failed = true;
+      return outcome;
+    }
     ++outcome.written;
     if (print && job.print(file) == 1) ++outcome.printed;
   }

@@ -22,6 +22,7 @@ struct ReportCardsOutcome {
   int printed = 0;     // print jobs sent
   bool template_missing = false;
   bool cancelled = false;
+  bool failed = false;  // a card could not be written: shown, the run stopped, no closing notice
 };
 
 struct ReportCardsJob {

@@ -67,12 +67,16 @@ ResultsOutcome WriteResultsWorkbook(const ScoringResult& result, const ResultsCo
     WriteResultsSheets(result, context, sink);
     if (progress) progress(kResultsSheetCount);
     if (book.Save(files.workbook_file)) {
-      prompter.ShowError(files.workbook_file.string() + " 파일을 저장하지 못했습니다.\n디스크 공간과 쓰기 권한을 확인하세요.");
+      prompter.ShowError(WorkbookNotSavedMessage(files.workbook_file));
       return ResultsOutcome::kSaveFailed;
     }
   }
   if (offer_to_open) prompter.OfferToOpen(files.workbook_file, "");
   return outcome;
+}
+
+std::string WorkbookNotSavedMessage(const std::filesystem::path& file) {
+  return file.string() + " 파일을 저장하지 못했습니다.\n디스크 공간과 쓰기 권한을 확인하세요.";
 }
 
 }  // namespace dapan::grading

@@ -27,6 +27,9 @@ enum class ResultsOutcome {
   kSaveFailed,       // the filled workbook could not be saved
 };
 
+// "<file> 파일을 저장하지 못했습니다." with what to check; shown when a written workbook cannot be saved.
+std::string WorkbookNotSavedMessage(const std::filesystem::path& file);
+
 // Copies the template, writes every results sheet into the copy and saves it. Then, unless the
 // template was missing or nothing could be made, offers to open the workbook when offer_to_open
 // is set. A failed save is reported instead of offering a workbook that lacks the results.

@@ -128,6 +128,16 @@ class CardsCommand(CliTestCase):
         self.assertIn("성적표_blank.xlsx 파일이 없습니다", err)
         self.assertNotIn("성적표 작성완료", err)
 
+    def test_a_card_that_cannot_be_written_stops_the_run_without_the_closing_notice(self):
+        # The report-card folder's name is taken by a file: no card can be written there.
+        self.write("1_성적표", "not a folder")
+        self.write("dapan.ini", "[CONFIG]\nmenu_Edit1=1\n")
+        code, _, err = run("--dir", self.dir, "cards")
+        self.assertEqual(code, 1)
+        self.assertIn("파일을 저장하지 못했습니다", err)
+        self.assertEqual(err.count("파일을 저장하지 못했습니다"), 1)
+        self.assertNotIn("성적표 작성완료", err)
+
 
 if __name__ == "__main__":
     unittest.main()
