@@ -6,8 +6,6 @@
 
 namespace dapan::grading {
 
-using namespace sheettable;
-
 bool ReadExamForScoring(const ExamWorkspace& workspace, Prompter& prompter, ScoringInput& input) {
   const AnswerKeyRead key = ReadAnswerKey(workspace.answer_key_file);
   if (key.failure) {
@@ -17,26 +15,26 @@ bool ReadExamForScoring(const ExamWorkspace& workspace, Prompter& prompter, Scor
   }
   input.keys = key.key;
 
-  auto table = OpenSheetTable(workspace.table_file, prompter);
+  auto table = sheettable::OpenSheetTable(workspace.table_file, prompter);
   if (!table) return false;
   input.sheets.clear();
   input.sheets.reserve(table->record_count());
   for (bool more = table->First(); more; more = table->Next()) {
     if (table->deleted()) continue;
     SheetTexts s;
-    s.department = table->FieldUtf8(kHakgwa);
-    s.grade = table->FieldUtf8(kHak);
-    s.student = table->FieldUtf8(kSuhom);
-    s.subjects = table->FieldUtf8(kUngsi);
-    s.origin = table->FieldUtf8(kChul);
-    s.sex = table->FieldUtf8(kSex);
-    s.residence = table->FieldUtf8(kCity);
-    s.responses = {table->FieldUtf8(kOx1), table->FieldUtf8(kOx2), table->FieldUtf8(kOx3)};
-    s.image = table->FieldUtf8(kImage1);
-    s.name = table->FieldUtf8(kName);
+    s.department = table->FieldUtf8(sheettable::kHakgwa);
+    s.grade = table->FieldUtf8(sheettable::kHak);
+    s.student = table->FieldUtf8(sheettable::kSuhom);
+    s.subjects = table->FieldUtf8(sheettable::kUngsi);
+    s.origin = table->FieldUtf8(sheettable::kChul);
+    s.sex = table->FieldUtf8(sheettable::kSex);
+    s.residence = table->FieldUtf8(sheettable::kCity);
+    s.responses = {table->FieldUtf8(sheettable::kOx1), table->FieldUtf8(sheettable::kOx2), table->FieldUtf8(sheettable::kOx3)};
+    s.image = table->FieldUtf8(sheettable::kImage1);
+    s.name = table->FieldUtf8(sheettable::kName);
     input.sheets.push_back(std::move(s));
   }
-  CloseSheetTable(table);
+  sheettable::CloseSheetTable(table);
   return true;
 }
 

@@ -16,6 +16,11 @@ from openpyxl import load_workbook  # noqa: E402
 DEPARTMENTS = [(1, "국어국문학과", 1), (2, "영어영문학과", 1), (3, "수학과", 2), (4, "물리학과", 0)]
 
 
+SEX = ["", "남자", "여자"]
+RESIDENCE = ["", "서울", "솔마루", "인천", "기타"]
+ORIGIN = ["", "일반고(인문계)", "특성화고(전문계)", "검정고시(기타)"]
+
+
 def bits(mask):
     return [i for i in range(5) if mask & (1 << i)]
 
@@ -130,6 +135,7 @@ class GradeCommand(CliTestCase):
                 else:
                     self.assertIsNone(row[5 * s + 3], sid)
         self.assertEqual(seen, 300)
+        by_sid = {sheet["SUHOM"]: sheet for sheet in sheets}
         for s in range(3):
             answers = book.worksheets[s]
             listed = 0
@@ -139,10 +145,18 @@ class GradeCommand(CliTestCase):
                 listed += 1
                 sid = row[0]
                 self.assertTrue(expected.took[sid][s])
+                self.assertEqual((row[3], row[4], row[6]), (SEX[int(by_sid[sid]["SEX"])],
+                                                            RESIDENCE[int(by_sid[sid]["CITY"])],
+                                                            ORIGIN[int(by_sid[sid]["CHUL"])]), sid)
                 areas = sum(1 for a in range(1, 6) if any(k[0] and k[3] == a for k in keys[s]))
                 self.assertEqual(row[27 + 2 * areas], letter(expected.score[sid][s]), sid)
                 self.assertAlmostEqual(row[28 + 2 * areas], expected.score[sid][s] / 100, places=6)
             self.assertEqual(listed, sum(1 for t in expected.took.values() if t[s]))
+        # Sheet 13: examinees of 국어 by sex, counted from the sheets' SEX field.
+        by_sex = book.worksheets[13]
+        for v, row in ((1, 4), (2, 5)):
+            took = sum(1 for sheet in sheets if sheet["SEX"] == str(v) and expected.took[sheet["SUHOM"]][0])
+            self.assertEqual(by_sex.cell(row=row, column=3).value, took or None, SEX[v])
         previous = book.worksheets[35]
         rows = {r[0]: r for r in previous.iter_rows(min_row=4, values_only=True) if r[0]}
         self.assertEqual(rows[sheets[0]["SUHOM"]][3:6], ("71", "", "83"))
