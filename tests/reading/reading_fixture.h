@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../support/temp_dir.h"
+#include "clean_sheet.h"
 #include "reading/analyse_sheet.h"
 #include "reading/scripted_dialogs.h"
 #include "recognition/halve.h"
@@ -15,24 +16,6 @@
 #include "sheettable/sheet_table.h"
 
 namespace dapan::reading::testing {
-
-// A sheet every check passes with department 5, all subjects and single-answer keys:
-// department 05, student number 1234567, every question answered once.
-inline recognition::DecodedSheet CleanContent(std::string suhom = "1234567") {
-  recognition::DecodedSheet c;
-  c.hakgwa = "05";
-  c.hak = "1";
-  c.suhom = std::move(suhom);
-  c.ungsi = "7";
-  c.chul = "2";
-  c.sex = "1";
-  c.dong1 = "1";
-  c.dong2 = "2";
-  for (int s = 0; s < recognition::kSubjects; ++s) {
-    for (int q = 0; q < recognition::kQuestions; ++q) c.answers[s][q] = std::to_string(1 + (q + s) % 5);
-  }
-  return c;
-}
 
 // The analysis image of the rendered content; renders each distinct content once per run.
 inline const recognition::Image& SheetImage(const recognition::DecodedSheet& content,

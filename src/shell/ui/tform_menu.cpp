@@ -11,6 +11,7 @@
 #include "answerkey/ui/tform_jungdap.h"
 #include "browser/ui/tform_imedit4.h"
 #include "grading/ui/tform_print1.h"
+#include "reading/ui/tform_imcard.h"
 #include "shell/exam_settings.h"
 #include "shell/recovery.h"
 #include "shell/ui/cp949_validator.h"
@@ -148,6 +149,11 @@ void TFormMenu::JungdapClick() {
 
 void TFormMenu::CardClick() {
   if (!StartAction(MenuAction::kReading)) return;
+  // Modal for the whole program without a nested event loop; deleted when it closes.
+  auto* form = new reading::ui::TFormImCard(*workspace_, settings_, base_data_.DepartmentListItems(), this);
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  form->setWindowModality(Qt::ApplicationModal);
+  form->show();
 }
 
 void TFormMenu::Panel9Click() {

@@ -1,0 +1,16 @@
+#include "reading/ui/reading_dialogs.h"
+
+#include "reading/ui/tform_imedit1.h"
+#include "reading/ui/tform_imedit2.h"
+#include "reading/ui/tform_imedit3.h"
+
+namespace dapan::reading::ui {
+
+ReadingDialogs::ReadingDialogs(QWidget* parent)
+    : correction_(new TFormImEdit1(parent)), rejection_(new TFormImEdit2(parent)), duplicate_(new TFormImEdit3(parent)) {}
+
+int ReadingDialogs::ShowCorrection(SheetState& state) { return correction_->Run(state); }
+int ReadingDialogs::ShowRejection(SheetState& state) { return rejection_->Run(state); }
+int ReadingDialogs::ShowDuplicate(SheetState& state) { return duplicate_->Run(state); }
+
+}  // namespace dapan::reading::ui

@@ -1,0 +1,33 @@
+#pragma once
+// The reading window's answers to the analysis: the three dialogs, created once and shown again
+// for every sheet that needs them.
+#include "reading/reading_state.h"
+
+class QWidget;
+
+namespace dapan::reading::ui {
+
+class TFormImEdit1;
+class TFormImEdit2;
+class TFormImEdit3;
+
+class ReadingDialogs : public CorrectionDialogs {
+ public:
+  // The dialogs are children of parent and go with it.
+  explicit ReadingDialogs(QWidget* parent);
+
+  int ShowCorrection(SheetState& state) override;
+  int ShowRejection(SheetState& state) override;
+  int ShowDuplicate(SheetState& state) override;
+
+  TFormImEdit1* correction() const { return correction_; }
+  TFormImEdit2* rejection() const { return rejection_; }
+  TFormImEdit3* duplicate() const { return duplicate_; }
+
+ private:
+  TFormImEdit1* correction_;
+  TFormImEdit2* rejection_;
+  TFormImEdit3* duplicate_;
+};
+
+}  // namespace dapan::reading::ui

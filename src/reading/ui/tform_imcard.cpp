@@ -1,0 +1,445 @@
+#include "reading/ui/tform_imcard.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "answerkey/answer_key.h"
+#include "answerkey/ui/open_failure_box.h"
+#include "reading/analyse_sheet.h"
+#include "reading/page_source.h"
+#include "reading/ui/page_pump.h"
+#include "reading/ui/reading_dialogs.h"
+#include "reading/ui/source_dialogs.h"
+#include "recognition/halve.h"
+#include "shell/text.h"
+#include "shell/ui/message_box.h"
+#include "shell/ui/qt_text.h"
+
+namespace dapan::reading::ui {
+
+using dapan::ui::Q;
+using dapan::ui::U8;
+
+const char* const kSensitivityItems[recognition::kSensitivityLevels] = {
+    "04 - 가장 안 좋은 감도", "05 - 청색, 보라색", "06 - 녹색", "07 - ", "08 - 원적색",
+    "09 - ",                  "10 - 일반적인 권장값 ", "11 -", "12 -", "13 - 최고 감도 (중복 인식 가능)",
+};
+
+namespace {
+
+const QColor kNumberColour(0, 128, 0);
+const QColor kSeveralOptionsColour(255, 128, 128);
+const QColor kEmptyAnswerColour(255, 255, 0);
+constexpr int kRowHeight = 22;
+
+constexpr const char* kTextHeadings[] = {"학과", "학년", "학번", "과목", "고교", "성별", "거주지", "동의1", "동의2", "성명"};
+constexpr int kTextWidths[] = {50, 50, 100, 50, 50, 50, 50, 50, 50, 80};
+constexpr const char* kSubjectNames[] = {"국어", "영어", "수학"};
+
+QLineEdit* SettingEdit(QWidget* parent, const char* name, int max_length, int width) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QLatin1String(name));
+  if (max_length > 0) edit->setMaxLength(max_length);
+  edit->setFixedWidth(width);
+  return edit;
+}
+
+QCheckBox* Box(QWidget* parent, const char* name, const char* caption) {
+  auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
+  box->setObjectName(QLatin1String(name));
+  box->setChecked(true);
+  return box;
+}
+
+QPushButton* ReadButton(QWidget* parent, const char* name, const char* caption, const char* colour) {
+  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+  button->setObjectName(QLatin1String(name));
+  button->setAutoDefault(false);
+  button->setMinimumSize(130, 56);
+  button->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 12pt; font-weight: bold; }")
+                            .arg(QLatin1String(colour)));
+  return button;
+}
+
+// A cell of the read-sheet grid: centred, and for answers coloured by what was read.
+QTableWidgetItem* GridCell(const QString& text, int column) {
+  auto* item = new QTableWidgetItem(text);
+  item->setTextAlignment(Qt::AlignCenter);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  if (column == 0) item->setForeground(kNumberColour);
+  if (column >= TFormImCard::kFirstAnswerColumn) {
+    if (text.isEmpty()) {
+      item->setBackground(kEmptyAnswerColour);
+    } else if (text.size() > 1) {
+      item->setBackground(kSeveralOptionsColour);
+    }
+    const int answer = column - TFormImCard::kFirstAnswerColumn;
+    item->setToolTip(QStringLiteral("%1 %2번: %3")
+                         .arg(QString::fromUtf8(kSubjectNames[answer / recognition::kQuestions]))
+                         .arg(answer % recognition::kQuestions + 1)
+                         .arg(text));
+  }
+  return item;
+}
+
+}  // namespace
+
+TFormImCard::TFormImCard(ExamWorkspace workspace, SettingsFile settings, std::vector<std::string> department_items,
+                         QWidget* parent)
+    : QDialog(parent),
+      workspace_(std::move(workspace)),
+      settings_(std::move(settings)),
+      department_items_(std::move(department_items)),
+      dialogs_(std::make_unique<ReadingDialogs>(this)) {
+  setObjectName(QStringLiteral("FormImCard"));
+  setWindowTitle(QStringLiteral("학생 카드 입력"));
+  setWindowState(Qt::WindowMaximized);
+  if (department_items_.empty()) department_items_.emplace_back();
+
+  // Recognition settings.
+  auto* scanner = new QGroupBox(QStringLiteral(" 스캐너 설정 "), this);
+  scanner->setObjectName(QStringLiteral("GroupBox1"));
+  SensorCombo = new QComboBox(scanner);
+  SensorCombo->setObjectName(QStringLiteral("SensorCombo"));
+  SensorCombo->setEditable(false);
+  for (const char* item : kSensitivityItems) SensorCombo->addItem(QString::fromUtf8(item));
+  sEdit1 = SettingEdit(scanner, "sEdit1", 2, 36);
+  sEdit2 = SettingEdit(scanner, "sEdit2", 2, 36);
+  sEdit3 = SettingEdit(scanner, "sEdit3", 2, 36);
+  Edit1 = SettingEdit(scanner, "Edit1", 0, 60);
+  Edit1->setToolTip(QStringLiteral("행 간격"));
+  Edit2 = SettingEdit(scanner, "Edit2", 0, 48);
+  auto* sensitivity = new QHBoxLayout;
+  sensitivity->addWidget(new QLabel(QStringLiteral("판독 감도"), scanner));
+  sensitivity->addWidget(SensorCombo, 1);
+  auto* dark = new QHBoxLayout;
+  dark->addWidget(sEdit1);
+  dark->addWidget(new QLabel(QStringLiteral("개 이상이면 표기한 것으로 처리"), scanner));
+  dark->addStretch();
+  auto* margins = new QHBoxLayout;
+  margins->addWidget(new QLabel(QStringLiteral("add_width"), scanner));
+  margins->addWidget(sEdit2);
+  margins->addSpacing(8);
+  margins->addWidget(new QLabel(QStringLiteral("add_height"), scanner));
+  margins->addWidget(sEdit3);
+  margins->addSpacing(8);
+  margins->addWidget(Edit1);
+  margins->addWidget(new QLabel(QStringLiteral("시작"), scanner));
+  margins->addWidget(Edit2);
+  margins->addStretch();
+  auto* scanner_layout = new QVBoxLayout(scanner);
+  scanner_layout->addLayout(sensitivity);
+  scanner_layout->addLayout(dark);
+  scanner_layout->addLayout(margins);
+
+  // The operator's choices.
+  CheckBox1 = Box(this, "CheckBox1", "국어");
+  CheckBox2 = Box(this, "CheckBox2", "영어");
+  CheckBox3 = Box(this, "CheckBox3", "수학");
+  for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3}) box->setToolTip(QStringLiteral("응시하는 과목에 체크를 해주세요."));
+  CheckBox4 = Box(this, "CheckBox4", "명단에서 학번 비교 검사");
+  CheckBox5 = Box(this, "CheckBox5", "공백검사");
+  CheckBox6 = Box(this, "CheckBox6", "중복검사");
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox1->setEditable(false);
+  ComboBox1->setMaxVisibleItems(50);
+  ComboBox1->setMinimumWidth(220);
+  ComboBox1->addItems({QStringLiteral("1 교시"), QStringLiteral("2 교시")});  // replaced when shown
+
+  auto* subjects = new QHBoxLayout;
+  subjects->addWidget(CheckBox1);
+  subjects->addWidget(CheckBox2);
+  subjects->addWidget(CheckBox3);
+  subjects->addStretch();
+  auto* department = new QHBoxLayout;
+  department->addWidget(new QLabel(QStringLiteral("학과"), this));
+  department->addWidget(ComboBox1, 1);
+  auto* choices = new QVBoxLayout;
+  choices->addLayout(department);
+  choices->addLayout(subjects);
+  auto* checks = new QHBoxLayout;
+  checks->addWidget(CheckBox4);
+  checks->addWidget(CheckBox5);
+  checks->addWidget(CheckBox6);
+  checks->addStretch();
+  choices->addLayout(checks);
+
+  AdvGlowButton4 = ReadButton(this, "AdvGlowButton4", "설정 + 읽기", "rgb(0, 128, 0)");
+  connect(AdvGlowButton4, &QPushButton::clicked, this, &TFormImCard::AdvGlowButton4Click);
+  AdvGlowButton3 = ReadButton(this, "AdvGlowButton3", "답안지 리딩", "rgb(0, 0, 255)");
+  connect(AdvGlowButton3, &QPushButton::clicked, this, &TFormImCard::AdvGlowButton3Click);
+  BitBtn5 = ReadButton(this, "BitBtn5", "종료", "black");
+  connect(BitBtn5, &QPushButton::clicked, this, &TFormImCard::BitBtn5Click);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(scanner);
+  top->addSpacing(12);
+  top->addLayout(choices);
+  top->addSpacing(12);
+  top->addWidget(AdvGlowButton4);
+  top->addWidget(AdvGlowButton3);
+  top->addSpacing(12);
+  top->addWidget(BitBtn5);
+  top->addStretch();
+
+  // The read-sheet grid.
+  AdvGrid1 = new QTableWidget(this);
+  AdvGrid1->setObjectName(QStringLiteral("AdvGrid1"));
+  AdvGrid1->setColumnCount(kGridColumns);
+  AdvGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  AdvGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  AdvGrid1->setWordWrap(false);
+  AdvGrid1->setTextElideMode(Qt::ElideNone);
+  AdvGrid1->verticalHeader()->hide();
+  AdvGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  AdvGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  AdvGrid1->horizontalHeader()->setHighlightSections(false);
+  AdvGrid1->horizontalHeader()->setMinimumSectionSize(8);
+  AdvGrid1->horizontalHeader()->setFixedHeight(kRowHeight);
+  QFont grid_font(QStringLiteral("굴림"), 10);
+  AdvGrid1->setFont(grid_font);
+  AdvGrid1->horizontalHeader()->setFont(grid_font);
+  for (int column = 0; column < kGridColumns; ++column) {
+    QString heading;
+    int width = 24;
+    if (column == 0) {
+      heading = QStringLiteral("순번");
+      width = 40;
+    } else if (column < kFirstAnswerColumn) {
+      heading = QString::fromUtf8(kTextHeadings[column - 1]);
+      width = kTextWidths[column - 1];
+    } else {
+      heading = QString::number((column - kFirstAnswerColumn) % recognition::kQuestions + 1);
+    }
+    auto* header = new QTableWidgetItem(heading);
+    header->setTextAlignment(Qt::AlignCenter);
+    if (column == 0) header->setForeground(kNumberColour);
+    AdvGrid1->setHorizontalHeaderItem(column, header);
+    AdvGrid1->setColumnWidth(column, width);
+  }
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(AdvGrid1, 1);
+}
+
+// A pump still here is a child: deleting it cancels its source and waits for its worker.
+TFormImCard::~TFormImCard() = default;
+
+void TFormImCard::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TFormImCard::FormShow() {
+  ComboBox1->clear();
+  for (const std::string& item : department_items_) ComboBox1->addItem(Q(item));
+
+  const std::vector<RosterEntry> entries = LoadNameRoster(workspace_.program_dir);
+  roster_ = NameRoster(entries);
+  dapan::ui::ShowNotice(this, std::to_string(entries.size()) + "건 명단을 불러 왔습니다.");
+
+  setWindowTitle(QStringLiteral("학생 카드 입력"));
+  LoadSettings();
+  LoadCorrectOptions();
+  ClearGrid();
+}
+
+void TFormImCard::LoadSettings() {
+  const recognition::RecognitionSettings s = recognition::ReadRecognitionSettings(settings_);
+  SensorCombo->setCurrentIndex(s.sensitivity_index);
+  sEdit1->setText(Q(s.min_dark));
+  sEdit2->setText(Q(s.add_width));
+  sEdit3->setText(Q(s.add_height));
+  Edit1->setText(Q(s.row_pitch));
+  Edit2->setText(Q(s.row_start));
+}
+
+void TFormImCard::SaveSettings() {
+  namespace k = dapan::settings;
+  settings_.WriteSetting(k::kSensitivity, std::to_string(SensorCombo->currentIndex()));
+  settings_.WriteSetting(k::kMinDarkCount, U8(sEdit1->text()));
+  settings_.WriteSetting(k::kAddWidth, U8(sEdit2->text()));
+  settings_.WriteSetting(k::kAddHeight, U8(sEdit3->text()));
+  settings_.WriteSetting(k::kRowPitch, U8(Edit1->text()));
+  settings_.WriteSetting(k::kRowStart, U8(Edit2->text()));
+}
+
+void TFormImCard::LoadCorrectOptions() {
+  const AnswerKeyRead key = ReadAnswerKey(workspace_.answer_key_file);
+  correct_options_ = {};
+  if (key.failure) {
+    // Every answered question then has more marks than correct options: the operator sees it.
+    dapan::ui::ShowOpenFailure(this, *key.failure);
+    return;
+  }
+  correct_options_ = CountCorrectOptions(key.key);
+}
+
+void TFormImCard::ClearGrid() {
+  AdvGrid1->setRowCount(1);
+  for (int column = 0; column < kGridColumns; ++column) AdvGrid1->setItem(0, column, GridCell(QString(), column));
+  stored_ = 0;
+}
+
+recognition::RecognitionSettings TFormImCard::Settings() const {
+  recognition::RecognitionSettings s;
+  const int index = SensorCombo->currentIndex();
+  s.sensitivity_index = index >= 0 ? index : recognition::kDefaultSensitivity;
+  s.min_dark = U8(sEdit1->text());
+  s.add_width = U8(sEdit2->text());
+  s.add_height = U8(sEdit3->text());
+  s.row_pitch = U8(Edit1->text());
+  s.row_start = U8(Edit2->text());
+  return s;
+}
+
+ReadingChoices TFormImCard::Choices() const {
+  ReadingChoices c;
+  c.department = static_cast<int>(ParseIntPrefix(U8(ComboBox1->currentText()), 2));
+  c.subject_mask = (CheckBox1->isChecked() ? 1 : 0) + (CheckBox2->isChecked() ? 2 : 0) + (CheckBox3->isChecked() ? 4 : 0);
+  c.roster_check = CheckBox4->isChecked();
+  c.blank_check = CheckBox5->isChecked();
+  c.multi_check = CheckBox6->isChecked();
+  c.correct_options = correct_options_;
+  return c;
+}
+
+void TFormImCard::AdvGlowButton4Click() { StartScanning(true); }
+void TFormImCard::AdvGlowButton3Click() { StartScanning(false); }
+void TFormImCard::BitBtn5Click() { close(); }
+
+void TFormImCard::StartScanning(bool show_settings) {
+  // A press while the source dialogs of an earlier press are open only closes them.
+  if (CloseOpenSourceDialog()) return;
+  // A press during a run ends it: no page after the one being read.
+  if (pump_) {
+    pump_->cancel();
+    return;
+  }
+  if (std::unique_ptr<PageSource> source = StartPageSource(this, settings_, show_settings)) {
+    StartRun(std::move(source));
+  }
+  AdvGrid1->setCurrentCell(AdvGrid1->rowCount() - 1, 1);
+  AdvGrid1->scrollToItem(AdvGrid1->item(AdvGrid1->rowCount() - 1, 1));
+  LetWindowRepaint();
+}
+
+void TFormImCard::StartRun(std::unique_ptr<PageSource> source) {
+  if (pump_ || !source) return;
+  CreateExamFolders(workspace_);
+  counter_ = 1;
+  pump_ = new PagePump(std::move(source), this);
+  connect(pump_, &PagePump::pageReady, this, &TFormImCard::ReceivePage);
+  connect(pump_, &PagePump::finished, this, &TFormImCard::ScannerDisabled);
+  pump_->start();
+}
+
+void TFormImCard::ReceivePage(const SourcePage& page) {
+  if (!pump_) return;
+  busy_ = true;
+  SetReadButtonsEnabled(false);
+  bool stop = false;
+  if (!page.ok()) {
+    // A file that cannot be read is told and skipped; the run goes on.
+    std::string where = page.file.string();
+    if (page.page > 0) where += " (" + std::to_string(page.page) + "쪽)";
+    dapan::ui::ShowNotice(this, where + "\n" + page.error);
+  } else {
+    state_.analysis = recognition::MakeAnalysisImage(page.image.view());
+    state_.sheet_counter = counter_;
+    dapan::ui::WidgetPrompter prompter(this);
+    AnalyseContext context;
+    context.settings = Settings();
+    context.choices = Choices();
+    context.roster = &roster_;
+    context.table_file = workspace_.table_file;
+    context.image_folder = workspace_.sheet_image_folder;
+    context.dialogs = dialogs_.get();
+    context.prompter = &prompter;
+    const AnalyseResult result = AnalyseSheet(state_, context);
+    if (result.outcome == SheetOutcome::kStored) AddSheetRow(state_.sheet());
+    stop = result.stop;
+  }
+  ++counter_;
+  state_.analysis = {};
+  busy_ = false;
+  SetReadButtonsEnabled(true);
+  if (!pump_) {
+    // The run ended while the page was open (the window is closing).
+  } else if (stop || close_after_page_) {
+    pump_->cancel();
+  } else {
+    // Asked for from the event loop, so that a page already read cannot arrive inside this one.
+    QMetaObject::invokeMethod(pump_, &PagePump::next, Qt::QueuedConnection);
+  }
+  emit pageDone();
+  if (close_after_page_) close();
+}
+
+void TFormImCard::ScannerDisabled(const QString& error) {
+  PagePump* pump = pump_;
+  pump_ = nullptr;
+  if (pump) pump->deleteLater();
+  SetReadButtonsEnabled(true);
+  if (!error.isEmpty()) dapan::ui::ShowNotice(this, U8(error));
+  emit scanningEnded();
+}
+
+void TFormImCard::AddSheetRow(const recognition::DecodedSheet& sheet) {
+  if (stored_ > 0) AdvGrid1->insertRow(AdvGrid1->rowCount());
+  const int row = stored_;
+  const std::string* texts[] = {&sheet.hakgwa, &sheet.hak,  &sheet.suhom, &sheet.ungsi, &sheet.chul,
+                                &sheet.sex,    &sheet.city, &sheet.dong1, &sheet.dong2, &sheet.name};
+  AdvGrid1->setItem(row, 0, GridCell(QString::number(stored_ + 1), 0));
+  for (int i = 0; i < 10; ++i) AdvGrid1->setItem(row, i + 1, GridCell(Q(*texts[i]), i + 1));
+  for (int s = 0; s < recognition::kSubjects; ++s) {
+    for (int q = 0; q < recognition::kQuestions; ++q) {
+      const int column = kFirstAnswerColumn + s * recognition::kQuestions + q;
+      AdvGrid1->setItem(row, column,
+                        GridCell(Q(sheet.answers[static_cast<std::size_t>(s)][static_cast<std::size_t>(q)]), column));
+    }
+  }
+  AdvGrid1->scrollToItem(AdvGrid1->item(row, 0));
+  LetWindowRepaint();
+  ++stored_;
+}
+
+void TFormImCard::SetReadButtonsEnabled(bool enabled) {
+  AdvGlowButton4->setEnabled(enabled);
+  AdvGlowButton3->setEnabled(enabled);
+}
+
+void TFormImCard::LetWindowRepaint() {
+  // Paint and timers only: a press now would land in the middle of a page.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TFormImCard::done(int result) {
+  if (busy_) {
+    close_after_page_ = true;  // closes once the page is done
+    return;
+  }
+  if (isVisible()) SaveSettings();
+  if (pump_) {
+    // No further page; the pump goes with the window (its worker is joined then).
+    pump_->disconnect(this);
+    pump_->cancel();
+    pump_ = nullptr;
+    SetReadButtonsEnabled(true);
+  }
+  QDialog::done(result);
+}
+
+}  // namespace dapan::reading::ui

@@ -1,0 +1,128 @@
+#pragma once
+// The reading window "학생 카드 입력": the recognition settings, the operator's choices the sheets
+// are checked against (department, subjects, which checks), the roster and the answer key's
+// correct-option counts loaded when it opens, and the grid of the sheets stored since then.
+// "답안지 리딩" reads from the remembered page source, "설정 + 읽기" lets the operator choose the
+// source and its settings first. Pages come one at a time from a worker thread (PagePump); each
+// is analysed here, with its modal dialogs, before the next one is taken.
+#include <QDialog>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reading/reading_choices.h"
+#include "reading/reading_state.h"
+#include "recognition/recognition_settings.h"
+#include "shell/exam_workspace.h"
+#include "shell/settings_file.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace dapan::reading {
+class PageSource;
+struct SourcePage;
+}
+
+namespace dapan::reading::ui {
+
+class PagePump;
+class ReadingDialogs;
+
+// The items of the sensitivity list, index 0 (level 4) to 9 (level 13).
+extern const char* const kSensitivityItems[recognition::kSensitivityLevels];
+
+class TFormImCard : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kGridColumns = 71;
+  static constexpr int kFirstAnswerColumn = 11;
+
+  // department_items: the base data's department entries, blanks removed, entry 0 empty.
+  TFormImCard(ExamWorkspace workspace, SettingsFile settings, std::vector<std::string> department_items,
+              QWidget* parent = nullptr);
+  ~TFormImCard() override;
+
+  // Saves the settings, ends a run in progress (its worker stops before the window goes).
+  void done(int result) override;
+
+  int storedCount() const { return stored_; }
+  int sheetCounter() const { return counter_; }
+  const NameRoster& roster() const { return roster_; }
+  const CorrectOptionCounts& correctOptions() const { return correct_options_; }
+  ReadingDialogs& dialogs() const { return *dialogs_; }
+  bool scanning() const { return pump_ != nullptr; }
+  bool analysing() const { return busy_; }
+
+  // Starts a scanning run on an opened source (what the read buttons do once the source is
+  // chosen and opened); nothing while a run is going on.
+  void StartRun(std::unique_ptr<PageSource> source);
+
+  // What the next page is analysed with, from the controls as they stand.
+  recognition::RecognitionSettings Settings() const;
+  ReadingChoices Choices() const;
+
+ public slots:
+  void AdvGlowButton4Click();  // "설정 + 읽기"
+  void AdvGlowButton3Click();  // "답안지 리딩"
+  void BitBtn5Click();         // "종료"
+
+ signals:
+  // A page has been analysed (the run may go on or have been told to stop).
+  void pageDone();
+  // The run is over and the read buttons are enabled again.
+  void scanningEnded();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FormShow();
+  void LoadSettings();
+  void SaveSettings();
+  void LoadCorrectOptions();
+  void ClearGrid();
+  void StartScanning(bool show_settings);
+  void ReceivePage(const SourcePage& page);
+  void ScannerDisabled(const QString& error);
+  void AddSheetRow(const recognition::DecodedSheet& sheet);
+  void SetReadButtonsEnabled(bool enabled);
+  void LetWindowRepaint();
+
+  ExamWorkspace workspace_;
+  SettingsFile settings_;
+  std::vector<std::string> department_items_;
+  NameRoster roster_;
+  CorrectOptionCounts correct_options_{};
+  std::unique_ptr<ReadingDialogs> dialogs_;
+  SheetState state_;
+  PagePump* pump_ = nullptr;
+  int counter_ = 1;     // the sheet counter of the run
+  int stored_ = 0;      // sheets stored since the window opened (rows of the grid)
+  bool busy_ = false;   // a page is being analysed
+  bool close_after_page_ = false;
+
+  QComboBox* SensorCombo = nullptr;
+  QLineEdit* sEdit1 = nullptr;
+  QLineEdit* sEdit2 = nullptr;
+  QLineEdit* sEdit3 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QLineEdit* Edit2 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QCheckBox* CheckBox2 = nullptr;
+  QCheckBox* CheckBox3 = nullptr;
+  QCheckBox* CheckBox4 = nullptr;
+  QCheckBox* CheckBox5 = nullptr;
+  QCheckBox* CheckBox6 = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  QPushButton* AdvGlowButton4 = nullptr;
+  QPushButton* AdvGlowButton3 = nullptr;
+  QPushButton* BitBtn5 = nullptr;
+  QTableWidget* AdvGrid1 = nullptr;
+};
+
+}  // namespace dapan::reading::ui
