@@ -57,6 +57,9 @@ RecoveryResult RecoverTable(const ExamWorkspace& workspace, Prompter& prompter) 
   std::string text;
   table->SelectTag(std::nullopt);
   for (bool more = table->First(); more; more = table->Next()) {
+    // A record marked deleted (left so by a stop between delete and pack) was deleted by the
+    // operator, and its image with it: it does not come back.
+    if (table->deleted()) continue;
     text += RecordLine(*table);
     text += "\r\n";
     ++result.written;

@@ -3,7 +3,7 @@
 // Every record is first written to the recovery text file "Temp.txt" in the program directory
 // (one line per record in stored order, each field without trailing blanks followed by "^",
 // CRLF line ends, code-page-949 bytes); then the table and index are created anew and one
-// record is appended per line.
+// record is appended per line. Records marked deleted are left out.
 #include <cstddef>
 #include <filesystem>
 #include <string>

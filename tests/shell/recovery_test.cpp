@@ -130,6 +130,24 @@ TEST_F(RecoveryTest, CaretInANameShiftsTheFieldsAfterIt) {
   EXPECT_EQ(GetToken(after[0], '^', 15), "B");
 }
 
+// A record marked deleted but not yet packed away (the program stopped in between) stays deleted.
+TEST_F(RecoveryTest, RecordMarkedDeletedDoesNotComeBack) {
+  MakeExam({SheetLine("05", "2019000001", "a"), SheetLine("05", "2019000002", "b"), SheetLine("05", "2019000003", "c")});
+  {
+    auto table = sheettable::testing::OpenOrFail(workspace_.table_file);
+    table->SelectTag(sheettable::SheetTag::kHakbun);
+    ASSERT_TRUE(table->Seek("052019000002"));
+    ASSERT_TRUE(table->Delete());
+    table->Close();
+  }
+  const RecoveryResult result = RecoverTable(workspace_, prompter_);
+  EXPECT_EQ(result.written, 2u);
+  EXPECT_EQ(Texts().front(), "2건 Text 변환완료");
+  EXPECT_EQ(Dump(), (std::vector<std::string>{StoredLine(SheetLine("05", "2019000001", "a")),
+                                              StoredLine(SheetLine("05", "2019000003", "c"))}));
+  ExpectIndexSeeksEveryRecord();
+}
+
 TEST_F(RecoveryTest, BlankFieldsAndLeadingBlanks) {
   MakeExam({SheetLine("05", " 019001234", "  img", "   ")});
   RecoverTable(workspace_, prompter_);
