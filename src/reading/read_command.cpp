@@ -1,13 +1,14 @@
-// dapan-cli read: reads sheet images or PDF files into the exam's answer-sheet table, as the
-// reading window does with a scanner, but without an operator: a sheet that would need the
-// operator (rejected, with problems, or already stored) is not stored.
+// dapan-cli read: reads sheet images or PDF files, or a scanner's stack, into the exam's
+// answer-sheet table, as the reading window does, but without an operator: a sheet that would
+// need the operator (rejected, with problems, or already stored) is not stored.
+// dapan-cli scanners: the page sources the reading window offers.
 #include <charconv>
 #include <ostream>
 
 #include "answerkey/answer_key.h"
 #include "cli/command.h"
 #include "reading/analyse_sheet.h"
-#include "reading/page_source.h"
+#include "reading/page_sources.h"
 #include "reading/scripted_dialogs.h"
 #include "recognition/halve.h"
 #include "recognition/sheet_json.h"
@@ -23,12 +24,17 @@ using recognition::JsonString;
 
 constexpr const char* kReadUsage =
     "read [--department CODE] [--subjects MASK] [--no-roster-check] [--no-multi-check] [--no-blank-check]\n"
-    "         [--sensitivity I] [--min-dark N] FILE|FOLDER...";
+    "         [--sensitivity I] [--min-dark N] FILE|FOLDER... | --scanner NAME";
 constexpr const char* kReadSummary =
     "read sheet images (JPEG, PNG, BMP, TIFF) and PDF files (200 DPI) into the exam's table; folders in\n"
     "      name order. Sheets with any problem, rejected or already stored are not stored. One JSON line\n"
     "      per page, then a summary. Without --department / --subjects each sheet's own department /\n"
-    "      subjects are taken, so those two checks pass. The roster comes from 기초자료.xlsx.";
+    "      subjects are taken, so those two checks pass. The roster comes from 기초자료.xlsx.\n"
+    "      --scanner reads a SANE scanner's stack (name as `scanners` lists it) with the options the\n"
+    "      reading window remembered.";
+constexpr const char* kScannersUsage = "scanners";
+constexpr const char* kScannersSummary =
+    "list the page sources: the SANE scanners, then the image files; one JSON line each.";
 
 std::optional<long long> WholeInt(const std::string& text) {
   long long value = 0;
@@ -69,6 +75,7 @@ int Read(Context& ctx, const std::vector<std::string>& args) {
   analyse.choices.department.reset();  // each sheet's own, unless given
   analyse.choices.subject_mask.reset();
   std::vector<std::filesystem::path> inputs;
+  std::optional<std::string> scanner;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--") {
@@ -98,6 +105,8 @@ int Read(Context& ctx, const std::vector<std::string>& args) {
         return Usage(ctx, "--sensitivity takes an item index 0..9");
       }
       analyse.settings.sensitivity_index = static_cast<int>(*number);
+    } else if (arg == "--scanner") {
+      scanner = value;
     } else if (arg == "--min-dark") {
       if (!number) return Usage(ctx, "--min-dark takes an integer");
       analyse.settings.min_dark = value;
@@ -105,7 +114,8 @@ int Read(Context& ctx, const std::vector<std::string>& args) {
       return Usage(ctx, "unknown option " + arg);
     }
   }
-  if (inputs.empty()) return Usage(ctx, "no file or folder given");
+  if (inputs.empty() && !scanner) return Usage(ctx, "no file or folder given");
+  if (!inputs.empty() && scanner) return Usage(ctx, "--scanner reads no files");
 
   // The reading window opens only with an answer key; it counts the correct options once.
   if (const auto refusal = GuardMessage(MenuAction::kReading, ctx.workspace)) {
@@ -136,9 +146,26 @@ int Read(Context& ctx, const std::vector<std::string>& args) {
 
   Tally tally;
   bool stopped = false;
-  FilePageSource source(inputs);
+  std::string error;
+  std::unique_ptr<PageSource> source;
+  if (scanner) {
+    const std::optional<PageSourceInfo> found = FindPageSource(ListPageSources(&error), *scanner);
+    if (!found || found->kind != PageSourceInfo::Kind::kScanner) {
+      ctx.err << "dapan-cli: no scanner named " << *scanner << (error.empty() ? "" : " (" + error + ")") << "\n";
+      return kExitFailure;
+    }
+    source = OpenPageSource(*found, ReadSourceOptions(ctx.settings), error);
+  } else {
+    SourceOptions options;
+    options.files = inputs;
+    source = OpenPageSource(PageSourceInfo::ImageFiles(), options, error);
+  }
+  if (!source) {
+    ctx.err << "dapan-cli: " << error << "\n";
+    return kExitFailure;
+  }
   SheetState state;
-  while (auto page = source.Next()) {
+  while (auto page = source->Next()) {
     ++tally.pages;
     std::string line = "{\"file\": " + JsonString(page->file.string()) + ", \"page\": " + std::to_string(page->page);
     if (!page->ok()) {
@@ -170,14 +197,35 @@ int Read(Context& ctx, const std::vector<std::string>& args) {
     }
   }
   for (const ScriptedPrompter::Shown& shown : prompter.shown()) ctx.err << "dapan-cli: " << shown.text << "\n";
+  // A scanner that failed ends the run early: say why (the pages read are in).
+  const std::string source_error = source->error();
+  if (!source_error.empty()) ctx.err << "dapan-cli: " << source_error << "\n";
   ctx.out << "{\"summary\": true, \"pages\": " << tally.pages << ", \"stored\": " << tally.stored
           << ", \"rejected\": " << tally.rejected << ", \"problems\": " << tally.problems
           << ", \"duplicate\": " << tally.duplicate << ", \"unreadable\": " << tally.unreadable
           << ", \"failed\": " << tally.failed << ", \"stopped\": " << (stopped ? "true" : "false") << "}\n";
-  return stopped ? kExitFailure : kExitOk;
+  return stopped || !source_error.empty() ? kExitFailure : kExitOk;
+}
+
+int Scanners(Context& ctx, const std::vector<std::string>& args) {
+  if (!args.empty()) {
+    ctx.err << "dapan-cli: scanners takes no arguments\nusage: dapan-cli " << kScannersUsage << "\n";
+    return kExitUsage;
+  }
+  std::string error;
+  for (const PageSourceInfo& info : ListPageSources(&error)) {
+    ctx.out << "{\"name\": " << JsonString(info.product_name) << ", \"kind\": \""
+            << (info.kind == PageSourceInfo::Kind::kScanner ? "scanner" : "files") << "\", \"manufacturer\": "
+            << JsonString(info.manufacturer) << ", \"family\": " << JsonString(info.product_family)
+            << ", \"version\": " << JsonString(info.version_info) << ", \"device\": " << JsonString(info.device_name)
+            << "}\n";
+  }
+  if (!error.empty()) ctx.err << "dapan-cli: " << error << "\n";
+  return kExitOk;
 }
 
 const RegisterCommand kRead({"read", kReadUsage, kReadSummary, Read});
+const RegisterCommand kScanners({"scanners", kScannersUsage, kScannersSummary, Scanners});
 
 }  // namespace
 }  // namespace dapan::cli
