@@ -145,6 +145,16 @@ class DemoExam(unittest.TestCase):
         summary = json.loads(out.splitlines()[-1])
         self.assertEqual((summary["pages"], summary["stored"], summary["problems"]), (20, 19, 1))
 
+    def test_blue_ink_reads_at_a_higher_sensitivity(self):
+        shutil.copy(self.path(EXAM + ".dap"), self.path("파랑.dap"))
+        blue = [s["file"] for s in self.sheets if s["fault"] == "blue-ink"]
+        self.assertEqual(len(blue), 3)
+        for sensitivity, stored in (("6", 0), ("8", 3)):
+            code, out, err = run("--dir", self.dir, "--exam", "파랑", "read", "--department", "7", "--subjects", "7",
+                                 "--sensitivity", sensitivity, *blue)
+            self.assertEqual(code, 0, err)
+            self.assertEqual(json.loads(out.splitlines()[-1])["stored"], stored, sensitivity)
+
     def test_a_complete_demo_is_kept_and_somebody_elses_folder_refused(self):
         marker = self.path(".dapan-demo")
         before = os.stat(self.path("기초자료.xlsx")).st_mtime_ns
