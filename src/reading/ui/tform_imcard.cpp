@@ -328,9 +328,15 @@ void TFormImCard::StartScanning(bool show_settings) {
     pump_->cancel();
     return;
   }
-  if (std::unique_ptr<PageSource> source = StartPageSource(this, settings_, show_settings)) {
-    StartRun(std::move(source));
+  // The source dialogs run their own event loop: a close meanwhile waits until they are done.
+  starting_ = true;
+  std::unique_ptr<PageSource> source = StartPageSource(this, settings_, show_settings);
+  starting_ = false;
+  if (close_requested_) {
+    close();
+    return;
   }
+  if (source) StartRun(std::move(source));
   AdvGrid1->setCurrentCell(AdvGrid1->rowCount() - 1, 1);
   AdvGrid1->scrollToItem(AdvGrid1->item(AdvGrid1->rowCount() - 1, 1));
   LetWindowRepaint();
@@ -378,14 +384,14 @@ void TFormImCard::ReceivePage(const SourcePage& page) {
   SetReadButtonsEnabled(true);
   if (!pump_) {
     // The run ended while the page was open (the window is closing).
-  } else if (stop || close_after_page_) {
+  } else if (stop || close_requested_) {
     pump_->cancel();
   } else {
     // Asked for from the event loop, so that a page already read cannot arrive inside this one.
     QMetaObject::invokeMethod(pump_, &PagePump::next, Qt::QueuedConnection);
   }
   emit pageDone();
-  if (close_after_page_) close();
+  if (close_requested_) close();
 }
 
 void TFormImCard::ScannerDisabled(const QString& error) {
@@ -427,8 +433,10 @@ void TFormImCard::LetWindowRepaint() {
 }
 
 void TFormImCard::done(int result) {
-  if (busy_) {
-    close_after_page_ = true;  // closes once the page is done
+  if (busy_ || starting_) {
+    // Closes once the page is done, or once the source dialogs are closed.
+    close_requested_ = true;
+    if (starting_) CloseOpenSourceDialog();
     return;
   }
   if (isVisible()) SaveSettings();

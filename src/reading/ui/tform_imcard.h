@@ -103,8 +103,9 @@ class TFormImCard : public QDialog {
   PagePump* pump_ = nullptr;
   int counter_ = 1;     // the sheet counter of the run
   int stored_ = 0;      // sheets stored since the window opened (rows of the grid)
-  bool busy_ = false;   // a page is being analysed
-  bool close_after_page_ = false;
+  bool busy_ = false;      // a page is being analysed
+  bool starting_ = false;  // the source dialogs are open
+  bool close_requested_ = false;
 
   QComboBox* SensorCombo = nullptr;
   QLineEdit* sEdit1 = nullptr;

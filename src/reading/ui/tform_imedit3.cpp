@@ -48,11 +48,14 @@ SheetTab MakeTab(QWidget* parent, const char* panel_caption, const char* number_
   tab.name = new QLineEdit(tab.page);
   tab.name->setObjectName(QLatin1String(name_name));
   LimitBytes(tab.name, kNameMaxBytes);
+  tab.number->setMaximumWidth(240);
+  tab.name->setMaximumWidth(240);
   tab.save = DialogButton(tab.page, save_name, "저장 후 계속 분석", ButtonLook::kSave);
   tab.picture = new SheetPicture(tab.page);
   tab.picture->setObjectName(QLatin1String(picture_name));
 
   auto* fields = new QFormLayout;
+  fields->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   fields->addRow(QStringLiteral("학번"), tab.number);
   fields->addRow(QStringLiteral("성명"), tab.name);
   auto* row = new QHBoxLayout;

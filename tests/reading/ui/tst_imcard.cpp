@@ -14,8 +14,10 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include "../sane_test_scanner.h"
 #include "reading/page_sources.h"
 #include "reading/ui/reading_dialogs.h"
+#include "reading/ui/source_dialogs.h"
 #include "reading/ui/sheet_picture.h"
 #include "reading/ui/tform_imcard.h"
 #include "reading/ui/tform_imedit1.h"
@@ -90,6 +92,9 @@ class TestImCard : public QObject {
   static dapan::reading::ui::TFormImEdit3* Duplicate(TFormImCard& form) { return form.dialogs().duplicate(); }
 
  private slots:
+  // SANE reads its configuration once: the private one, with no scanner until a test names one.
+  void initTestCase() { dapan::testing::SaneTestScanner::ConfigDir(); }
+
   void init() {
     MessageBox::SetTestMode(true);
     MessageBox::ClearShown();
@@ -438,6 +443,89 @@ class TestImCard : public QObject {
     QCOMPARE(Settings().ReadSetting("im_Edit2", "?"), std::string("25"));
   }
 
+  // "답안지 리딩" with the file source remembered reads its files at once, without a dialog.
+  void readButtonTakesTheRememberedSource() {
+    WriteTiff(dir() / "scan.tif", {&ScannedPage(Sheet("2019001234")), &ScannedPage(Sheet("2019001235"))});
+    SourceOptions options;
+    options.files = {dir() / "scan.tif"};
+    WriteSourceOptions(Settings(), options);
+    Settings().WriteSetting(settings::kScanner, kImageFilesSourceName);
+    auto form = Open();
+    ChooseDepartment5(*form);
+    MessageBox::ClearShown();
+    QTest::mouseClick(Child(form.get(), "AdvGlowButton3"), Qt::LeftButton);
+    QVERIFY(form->scanning());
+    QTRY_VERIFY_WITH_TIMEOUT(!form->scanning(), 60000);
+    QCOMPARE(form->storedCount(), 2);
+    QVERIFY(ShownTexts().isEmpty());
+    QCOMPARE(StoredRows(workspace_).size(), 2u);
+  }
+
+  // A press while the selection dialog of an earlier press is open only closes that dialog;
+  // "종료" meanwhile closes the dialog, then the window.
+  void secondPressClosesTheSelectionDialog() {
+    auto form = Open();
+    MessageBox::ClearShown();
+    const struct {
+      const char* button;
+      bool window_closes;
+    } kCases[] = {{"AdvGlowButton3", false}, {"AdvGlowButton4", false}, {"BitBtn5", true}};
+    for (const auto& c : kCases) {
+      bool closed_by_press = false;
+      QTimer second_press;
+      second_press.setInterval(5);
+      connect(&second_press, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+          if (widget->isVisible() && widget->windowTitle() == QStringLiteral("원본 선택")) {
+            second_press.stop();
+            QTest::mouseClick(Child(form.get(), c.button), Qt::LeftButton);
+            closed_by_press = !widget->isVisible();
+            return;
+          }
+        }
+      });
+      second_press.start();
+      QTest::mouseClick(Child(form.get(), "AdvGlowButton4"), Qt::LeftButton);
+      QVERIFY(closed_by_press);
+      QVERIFY(!form->scanning());
+      QCOMPARE(form->isVisible(), !c.window_closes);
+    }
+    QVERIFY(ShownTexts().isEmpty());
+    QCOMPARE(Settings().ReadSetting("imcard_sEdit1", "?"), std::string("6"));  // saved on the close
+  }
+
+  // SANE's test scanner through the window: its pages carry no timing marks, so each is
+  // rejected; "다른 답안지 계속 분석" takes the next page from the feeder, "모든 분석 취소하고 스캔
+  // 종료" ends the run there.
+  void saneTestScannerPagesAreRejected() {
+    dapan::testing::SaneTestScanner scanner;
+    Settings().WriteSetting(settings::kScanner, "Noname frontend-tester (test:1)");
+    Settings().WriteSetting(settings::kSourceResolution, "50");
+    auto form = Open();
+    ChooseDepartment5(*form);
+    MessageBox::ClearShown();
+    DialogScript script;
+    script.When(Rejection(*form), [&] {
+      QCOMPARE(Rejection(*form)->windowTitle(), QStringLiteral(" 1번째 답안지"));
+      QVERIFY(!Child(form.get(), "AdvGlowButton3")->isEnabled());
+      Press(Rejection(*form), "BitBtn2");
+    });
+    script.When(Rejection(*form), [&] {
+      QCOMPARE(Rejection(*form)->windowTitle(), QStringLiteral(" 2번째 답안지"));
+      Press(Rejection(*form), "AdvGlowButton1");
+    });
+    QTest::mouseClick(Child(form.get(), "AdvGlowButton3"), Qt::LeftButton);
+    QVERIFY(form->scanning());
+    QTRY_VERIFY_WITH_TIMEOUT(!form->scanning(), 60000);
+    QCOMPARE(script.pending(), 0u);
+    QCOMPARE(form->sheetCounter(), 3);
+    QCOMPARE(form->storedCount(), 0);
+    QVERIFY(!std::filesystem::exists(workspace_.table_file));
+    QVERIFY(ShownTexts().isEmpty());
+    QVERIFY(Child(form.get(), "AdvGlowButton3")->isEnabled());
+    QCOMPARE(Settings().ReadSetting(settings::kManufacturer, ""), std::string("Noname"));
+  }
+
   void menuOpensTheReadingWindow() {
     dapan::testing::WriteFile(dir() / "dapan.ini", "[CONFIG]\nmenu_Edit1=기말\n");
     dapan::ui::TFormMenu menu(dir(), Settings());
@@ -511,6 +599,9 @@ class TestImCard : public QObject {
       } else if (take(Rejection(*form), rejection_taken, "rejection.png")) {
         QTest::mouseClick(Child(Rejection(*form), "BitBtn2"), Qt::LeftButton);
       } else if (take(Duplicate(*form), duplicate_taken, "duplicate.png")) {
+        Child<QTabWidget>(Duplicate(*form), "PageControl1")->setCurrentIndex(1);
+        QTest::qWait(200);
+        Duplicate(*form)->grab().save(out + "/duplicate_stored.png");
         QTest::mouseClick(Child(Duplicate(*form), "BitBtn2"), Qt::LeftButton);
       }
     });
