@@ -325,6 +325,13 @@ class SourceSettingsDialog : public QDialog {
   }
 
   void BuildScanner(QVBoxLayout* layout) {
+    QStringList identity;
+    for (const std::string* text : {&info_.manufacturer, &info_.product_family, &info_.version_info}) {
+      if (!text->empty()) identity << Q(*text);
+    }
+    auto* details = new QLabel(identity.join(QStringLiteral(" · ")));
+    details->setObjectName("SourceDetails");
+    layout->addWidget(details);
     auto* group = new QGroupBox(QStringLiteral(" 스캔 설정 "));
     auto* grid = new QVBoxLayout(group);
     auto* row1 = new QHBoxLayout;
@@ -336,6 +343,9 @@ class SourceSettingsDialog : public QDialog {
     row1->addWidget(new QLabel(QStringLiteral("색상")));
     mode_ = new QComboBox;
     mode_->setObjectName("ModeCombo");
+    // Wide enough for the texts that come when the device has answered.
+    mode_->setMinimumContentsLength(14);
+    resolution_->setMinimumContentsLength(8);
     row1->addWidget(mode_);
     row1->addStretch();
     grid->addLayout(row1);
