@@ -37,10 +37,11 @@ DecodedImage DecodeJpeg(std::span<const std::uint8_t> bytes) {
   const bool gray = colorspace == TJCS_GRAY;
   Page page = Page::Allocate(width, height, gray ? PixelFormat::kGray8 : PixelFormat::kBgr24);
   // Warnings count as failures: they mean missing or damaged data (a truncated scan would
-  // otherwise come out grey at the bottom and be read as a blank sheet).
+  // otherwise come out grey at the bottom and be read as a blank sheet). A progressive file with
+  // an absurd number of scans is refused rather than decoded for minutes.
   if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), page.pixels.data(), width,
                     static_cast<int>(page.stride), height, gray ? TJPF_GRAY : TJPF_BGR,
-                    TJFLAG_STOPONWARNING) != 0) {
+                    TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0) {
     result.error = "JPEG 이미지가 손상되었습니다: " + TjError(handle.get());
     return result;
   }

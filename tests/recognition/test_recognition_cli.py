@@ -132,6 +132,7 @@ class Decode(CliTestCase):
         with Image.open(path) as im:
             variants = {
                 "grey.jpg": (im.convert("L"), {"quality": 85}),
+                "progressive.jpg": (im.convert("RGB"), {"quality": 85, "progressive": True}),
                 "colour.bmp": (im, {}),
                 "palette.bmp": (im.convert("L").convert("P"), {}),
                 "grey16.png": (im.convert("L").convert("I").point(lambda v: v * 257), {}),
