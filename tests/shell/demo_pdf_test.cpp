@@ -39,6 +39,7 @@ TEST(DemoPdf, PagesComeBackFromPopplerAtTheirScanSize) {
 
 TEST(DemoPdf, RefusesWhatItCannotPlace) {
   const std::string jpeg = Jpeg(64, 64, 128);
+  const std::string cut_jpeg = jpeg.substr(0, 20);  // named: the cases only look at it
   const struct {
     std::vector<std::string_view> pages;
     double dpi;
@@ -47,7 +48,7 @@ TEST(DemoPdf, RefusesWhatItCannotPlace) {
       {{}, 200, "no pages"},
       {{jpeg}, 0, "the resolution must be positive"},
       {{jpeg, "not a jpeg"}, 200, "page 2 is not a JPEG image with 1 or 3 colour components"},
-      {{jpeg.substr(0, 20)}, 200, "page 1 is not a JPEG image with 1 or 3 colour components"},
+      {{cut_jpeg}, 200, "page 1 is not a JPEG image with 1 or 3 colour components"},
   };
   for (const auto& c : cases) {
     const PdfResult pdf = PdfOfJpegPages(c.pages, c.dpi);
