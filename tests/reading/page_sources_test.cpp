@@ -12,6 +12,10 @@
 #include "shell/settings_file.h"
 #include "../support/temp_dir.h"
 
+// The leak checker of the sanitized tests: SANE's test backend loses a 64 kB reader buffer when
+// a finished scan is cancelled (scanimage does the same); that is not ours to mend.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libsane-test.so\n"; }
+
 namespace dapan::reading {
 namespace {
 
