@@ -32,9 +32,9 @@ endif()
 target_link_libraries(dapan_core_tests_asan PRIVATE dapan_core_asan dapan_warnings
                       GTest::gtest GTest::gtest_main GTest::gmock)
 
-# The scanner tests drive SANE's own test backend, which keeps its frame buffers after
-# sane_exit and is unloaded before LeakSanitizer looks, so its leaks cannot even be named for a
-# suppression. Those tests run in the plain core tests; everything else runs here.
-add_test(NAME core_tests_sanitized COMMAND dapan_core_tests_asan --gtest_brief=1 --gtest_filter=-Sane*)
+# The scanner tests keep SANE's test backend loaded (tests/reading/sane_test_scanner.h), so the
+# reader buffer it loses on every cancelled scan is named and set aside (page_sources_test.cpp,
+# leak:libsane-test.so) while our own code stays under the leak checker.
+add_test(NAME core_tests_sanitized COMMAND dapan_core_tests_asan --gtest_brief=1)
 set_tests_properties(core_tests_sanitized PROPERTIES
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
