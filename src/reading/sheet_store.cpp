@@ -31,6 +31,11 @@ std::string SheetImageName(const DecodedSheet& sheet, const SheetTime& time) {
                 time.millisecond);
   std::string name = sheet.hakgwa + "_" + sheet.suhom + "_" + stamp;
   std::erase(name, ' ');
+  // 학과 and 학번 may have been typed in the correction dialog: a path separator or NUL there
+  // must not take the image out of the sheet image folder.
+  for (char& c : name) {
+    if (c == '/' || c == '\\' || c == '\0') c = '_';
+  }
   return name;
 }
 

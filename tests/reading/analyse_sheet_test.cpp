@@ -280,6 +280,8 @@ TEST(SheetImageName, MonthDayHourMinuteMilliseconds) {
   sheet.hakgwa = " 5";
   sheet.suhom = "12 4";
   EXPECT_EQ(SheetImageName(sheet, {12, 31, 0, 0, 7}), "5_124_1231_0000007") << "blanks removed";
+  sheet.suhom = "../../x";
+  EXPECT_EQ(SheetImageName(sheet, {12, 31, 0, 0, 7}), "5_.._.._x_1231_0000007") << "no way out of the folder";
 }
 
 }  // namespace
