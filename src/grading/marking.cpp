@@ -46,6 +46,12 @@ int AreaPercentage(int area_score, int area_total) {
   return static_cast<int>(std::strtod(text, nullptr));
 }
 
+double OneDecimalPercent(int area_score, int area_total) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%5.1f", static_cast<double>(area_score) / area_total * 100.0);
+  return std::strtod(text, nullptr);
+}
+
 int OverallAverage(int total, int count) {
   if (count == 0) return 0;
   return static_cast<int>((static_cast<double>(total) * 10.0 / count + 5.0) * 0.1);

@@ -1,21 +1,12 @@
 #include "grading/report_card.h"
 
-#include <cstdio>
-#include <cstdlib>
-
+#include "grading/marking.h"
 #include "shell/text.h"
 
 namespace dapan::grading {
 namespace {
 
-double Points(std::int64_t hundredths) { return static_cast<double>(hundredths) * 0.01; }
 double WholePoints(std::int64_t hundredths) { return static_cast<double>(hundredths / 100); }
-
-double OneDecimalPercent(int area_score, int area_total) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%5.1f", static_cast<double>(area_score) / area_total * 100.0);
-  return std::strtod(text, nullptr);
-}
 
 // Column K of sheet 0, rows from 0.
 class DataColumn {

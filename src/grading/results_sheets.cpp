@@ -1,10 +1,9 @@
 #include "grading/results_sheets.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "answerkey/key_text.h"
+#include "grading/marking.h"
 #include "shell/text.h"
 
 namespace dapan::grading {
@@ -14,15 +13,6 @@ std::string LabelOf(const std::string& field, std::initializer_list<const char*>
   const int index = ParseInt(field);
   if (index <= 0 || index >= static_cast<int>(labels.size())) return {};
   return *(labels.begin() + index);
-}
-
-double Points(std::int64_t hundredths) { return static_cast<double>(hundredths) * 0.01; }
-
-// Percentage with one decimal as printed: area score ÷ area total × 100 through "%5.1f".
-double OneDecimalPercent(int area_score, int area_total) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%5.1f", static_cast<double>(area_score) / area_total * 100.0);
-  return std::strtod(text, nullptr);
 }
 
 // Writes on one sheet, so every call names only row, column and value.

@@ -190,6 +190,15 @@ EditGridDelegate* EditGridDelegateOf(QTableWidget* grid) {
   return qobject_cast<EditGridDelegate*>(grid->itemDelegate());
 }
 
+QTableWidgetItem* EditGridItem(QTableWidget* grid, int row, int column) {
+  QTableWidgetItem* item = grid->item(row, column);
+  if (!item) {
+    item = new QTableWidgetItem;
+    grid->setItem(row, column, item);
+  }
+  return item;
+}
+
 void EndEditGridEditing(QTableWidget* grid) {
   EditGridDelegate* delegate = EditGridDelegateOf(grid);
   QWidget* editor = grid->indexWidget(grid->currentIndex());

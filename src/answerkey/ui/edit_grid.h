@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace dapan::ui {
 
@@ -76,6 +77,9 @@ void SetEditGridColumns(QTableWidget* grid, const QList<EditGridColumn>& columns
 
 // The grid's delegate (from SetupEditGrid).
 EditGridDelegate* EditGridDelegateOf(QTableWidget* grid);
+
+// The item of a cell, made empty when the cell has none yet.
+QTableWidgetItem* EditGridItem(QTableWidget* grid, int row, int column);
 
 // Ends the editing of the active cell, keeping the edited value (cellEdited follows).
 void EndEditGridEditing(QTableWidget* grid);

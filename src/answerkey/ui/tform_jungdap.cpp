@@ -38,15 +38,6 @@ QString RuleText(int rule) {
                                                                  : QString::number(rule);
 }
 
-QTableWidgetItem* ItemAt(QTableWidget* grid, int row, int column) {
-  QTableWidgetItem* item = grid->item(row, column);
-  if (!item) {
-    item = new QTableWidgetItem;
-    grid->setItem(row, column, item);
-  }
-  return item;
-}
-
 }  // namespace
 
 TFormJungdap::TFormJungdap(ExamWorkspace workspace, QWidget* parent)
@@ -248,7 +239,7 @@ void TFormJungdap::UpdateTotal() { Edit4->setText(Q(FormatPoints(KeyRowsTotal(ro
 void TFormJungdap::CellEdited(int row, int column) {
   if (row < 0 || row >= kQuestionCount) return;
   KeyRow& key_row = rows_[static_cast<std::size_t>(row)];
-  QTableWidgetItem* item = ItemAt(OvcTable1, row, column);
+  QTableWidgetItem* item = EditGridItem(OvcTable1, row, column);
   switch (column) {
     case kAnswer:
       key_row.answer = NormaliseAnswer(U8(item->text()));
@@ -271,15 +262,15 @@ void TFormJungdap::CellEdited(int row, int column) {
 
 void TFormJungdap::ShowRow(int row) {
   const KeyRow& key_row = rows_[static_cast<std::size_t>(row)];
-  QTableWidgetItem* label = ItemAt(OvcTable1, row, kLabel);
+  QTableWidgetItem* label = EditGridItem(OvcTable1, row, kLabel);
   label->setText(Q(key_row.label));
   label->setFlags(Qt::ItemIsEnabled);
-  ItemAt(OvcTable1, row, kAnswer)->setText(Q(key_row.answer));
-  ItemAt(OvcTable1, row, kPoints)->setText(Q(key_row.points));
-  QTableWidgetItem* rule = ItemAt(OvcTable1, row, kRule);
+  EditGridItem(OvcTable1, row, kAnswer)->setText(Q(key_row.answer));
+  EditGridItem(OvcTable1, row, kPoints)->setText(Q(key_row.points));
+  QTableWidgetItem* rule = EditGridItem(OvcTable1, row, kRule);
   rule->setData(Qt::UserRole, key_row.rule);
   rule->setText(RuleText(key_row.rule));
-  QTableWidgetItem* area = ItemAt(OvcTable1, row, kArea);
+  QTableWidgetItem* area = EditGridItem(OvcTable1, row, kArea);
   area->setData(Qt::UserRole, key_row.area);
   area->setText(AreaText(key_row.area));
 }

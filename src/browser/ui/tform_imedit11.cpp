@@ -27,15 +27,6 @@ using browser::kSubjects;
 namespace {
 constexpr int kAnswerMaxLength = 5;
 
-QTableWidgetItem* ItemAt(QTableWidget* grid, int row, int column) {
-  QTableWidgetItem* item = grid->item(row, column);
-  if (!item) {
-    item = new QTableWidgetItem;
-    grid->setItem(row, column, item);
-  }
-  return item;
-}
-
 // Field captions and the record text each one shows, top to bottom as laid out.
 struct FieldPlace {
   const char* caption;
@@ -106,7 +97,7 @@ TFormImEdit11::TFormImEdit11(QWidget* parent) : QDialog(parent) {
                                 });
   OvcTable1->setRowCount(kQuestions);
   OvcTable1->setFixedWidth(40 + 3 * 45 + 2 * OvcTable1->frameWidth() + 20);
-  for (int q = 0; q < kQuestions; ++q) ItemAt(OvcTable1, q, 0)->setText(QString::number(q + 1));
+  for (int q = 0; q < kQuestions; ++q) EditGridItem(OvcTable1, q, 0)->setText(QString::number(q + 1));
   connect(EditGridDelegateOf(OvcTable1), &EditGridDelegate::cellEdited, this, &TFormImEdit11::CellEdited);
 
   Image1 = new QLabel(this);
@@ -145,9 +136,9 @@ void TFormImEdit11::Load(const BrowserRecord& record, const std::filesystem::pat
   }
   EndEditGridEditing(OvcTable1);
   for (int q = 0; q < kQuestions; ++q) {
-    ItemAt(OvcTable1, q, 0)->setText(QString::number(q + 1));
+    EditGridItem(OvcTable1, q, 0)->setText(QString::number(q + 1));
     for (int s = 0; s < kSubjects; ++s) {
-      ItemAt(OvcTable1, q, s + 1)->setText(Q(record.answers[static_cast<std::size_t>(s)][static_cast<std::size_t>(q)]));
+      EditGridItem(OvcTable1, q, s + 1)->setText(Q(record.answers[static_cast<std::size_t>(s)][static_cast<std::size_t>(q)]));
     }
   }
   OvcTable1->viewport()->update();
@@ -168,7 +159,7 @@ std::optional<BrowserRecord> TFormImEdit11::Edit(const BrowserRecord& record, co
 
 void TFormImEdit11::CellEdited(int row, int column) {
   if (row < 0 || row >= kQuestions || column < 1 || column > kSubjects) return;
-  QTableWidgetItem* item = ItemAt(OvcTable1, row, column);
+  QTableWidgetItem* item = EditGridItem(OvcTable1, row, column);
   const QString normal = Q(browser::NormalAnswer(U8(item->text())));
   if (item->text() != normal) item->setText(normal);
 }
@@ -186,7 +177,7 @@ void TFormImEdit11::Button1Click() {
   for (int q = 0; q < kQuestions; ++q) {
     for (int s = 0; s < kSubjects; ++s) {
       record_.answers[static_cast<std::size_t>(s)][static_cast<std::size_t>(q)] =
-          browser::NormalAnswer(U8(ItemAt(OvcTable1, q, s + 1)->text()));
+          browser::NormalAnswer(U8(EditGridItem(OvcTable1, q, s + 1)->text()));
     }
   }
   saved_ = true;
