@@ -50,10 +50,10 @@ class ResultsWriter {
     DistributionAll();
     DistributionPerDepartmentBlocks();
     DistributionPerDepartmentRows();
-    for (int s = 0; s < kSubjects; ++s) SubjectRankingByDepartment(s);
+    for (int s = 0; s < kSubjects; ++s) SubjectRanking(26 + s, s, r_.orders.subject_department_ranking[s], false);
     OverallRanking(29, [](const Examinee&) { return true; });
     GroupStatisticsSheet();
-    for (int s = 0; s < kSubjects; ++s) SubjectRanking(s);
+    for (int s = 0; s < kSubjects; ++s) SubjectRanking(31 + s, s, r_.orders.subject_ranking[s], true);
     const int threshold = static_cast<int>(std::llround(ctx_.score_threshold * 100.0));
     OverallRanking(34, [&](const Examinee& e) { return e.overall_average >= threshold; });
     PreviousScores();
@@ -252,17 +252,20 @@ class ResultsWriter {
     }
   }
 
-  // Sheets 26-28.
-  void SubjectRankingByDepartment(int s) {
-    SheetWriter w(sink_, 26 + s);
+  // Sheets 26-28 (by department, then rank) and 31-33 (by rank, with the rank's share of the
+  // takers in column 6).
+  void SubjectRanking(int sheet, int s, const std::vector<int>& order, bool with_share) {
+    SheetWriter w(sink_, sheet);
+    const int takers = st_.department[0][s].count;
     int row = 2;
-    for (int i : r_.orders.subject_department_ranking[s]) {
+    for (int i : order) {
       const Examinee& e = At(i);
       if (!e.took[s]) continue;
       Common(w, row, e);
       w.Number(row, 3, Points(e.subject_score[s]));
       w.Number(row, 4, e.department_subject_rank[s]);
       w.Number(row, 5, e.subject_rank[s]);
+      if (with_share) w.Number(row, 6, takers == 0 ? 0.0 : static_cast<double>(e.subject_rank[s]) / takers);
       ++row;
     }
   }
@@ -307,22 +310,6 @@ class ResultsWriter {
     }
   }
 
-  // Sheets 31-33.
-  void SubjectRanking(int s) {
-    SheetWriter w(sink_, 31 + s);
-    const int takers = st_.department[0][s].count;
-    int row = 2;
-    for (int i : r_.orders.subject_ranking[s]) {
-      const Examinee& e = At(i);
-      if (!e.took[s]) continue;
-      Common(w, row, e);
-      w.Number(row, 3, Points(e.subject_score[s]));
-      w.Number(row, 4, e.department_subject_rank[s]);
-      w.Number(row, 5, e.subject_rank[s]);
-      w.Number(row, 6, takers == 0 ? 0.0 : static_cast<double>(e.subject_rank[s]) / takers);
-      ++row;
-    }
-  }
 
   // Sheet 35.
   void PreviousScores() {
