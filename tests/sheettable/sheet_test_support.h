@@ -14,7 +14,7 @@
 
 namespace dapan::sheettable::testing {
 
-inline std::filesystem::path FixtureDir() { return std::filesystem::path(DAPAN_FIXTURES_DIR) / "dbf"; }
+inline std::filesystem::path FixtureDir() { return std::filesystem::path(DAPAN_TEST_DATA_DIR) / "dbf"; }
 
 // Lines of a dump file without their CRLF.
 inline std::vector<std::string> ReadLines(const std::filesystem::path& file) {
