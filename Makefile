@@ -1,9 +1,11 @@
 # Two commands: `make run` opens Dapan in the demo workspace, `make test` runs every test.
+# Also: `make install PREFIX=/usr/local`, `make package` (the Debian package), `make bench`.
 BUILD   ?= build
+PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build test run bench clean
+.PHONY: deps build test run bench install package clean
 
 deps:
 	@scripts/install-deps
@@ -17,6 +19,12 @@ test: build
 
 run: build
 	@scripts/run-demo $(BUILD)
+
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 "$$PWD"/dapan_*.deb
 
 bench: build
 	@$(BUILD)/dapan_bench --benchmark_counters_tabular=true

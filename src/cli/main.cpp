@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "dapan_version.h"
 #include "shell/exam_settings.h"
 
 namespace {
@@ -13,7 +14,8 @@ namespace {
 void PrintHelp(std::ostream& out) {
   out << "usage: dapan-cli [--dir DIR] [--exam NAME] COMMAND ...\n\n"
          "  --dir DIR    program directory holding the exam files (default: the current directory)\n"
-         "  --exam NAME  exam name (default: menu_Edit1 of DIR/dapan.ini, else \"1\")\n\n"
+         "  --exam NAME  exam name (default: menu_Edit1 of DIR/dapan.ini, else \"1\")\n"
+         "  --version    print the version\n\n"
          "commands:\n";
   for (const auto& command : dapan::cli::Commands()) {
     out << "  " << command.usage << "\n      " << command.summary << "\n";
@@ -32,6 +34,10 @@ int main(int argc, char** argv) {
   for (; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
       PrintHelp(std::cout);
+      return cli::kExitOk;
+    }
+    if (args[i] == "--version") {
+      std::cout << "dapan-cli " << kVersion << "\n";
       return cli::kExitOk;
     }
     if ((args[i] == "--dir" || args[i] == "--exam") && i + 1 < args.size()) {

@@ -8,10 +8,8 @@
 #include "recognition/sheet_json.h"
 #include "recognition/timing_marks.h"
 #include "shell/demo_workspace.h"
-
-#ifndef DAPAN_TEMPLATE_DIR
-#define DAPAN_TEMPLATE_DIR "templates"
-#endif
+#include "shell/exam_workspace.h"
+#include "shell/program_location.h"
 
 namespace dapan::cli {
 namespace {
@@ -45,7 +43,7 @@ int Usage(Context& ctx, const std::string& problem) {
 
 int Demo(Context& ctx, const std::vector<std::string>& args) {
   DemoBuildRequest request;
-  request.templates = DAPAN_TEMPLATE_DIR;
+  request.templates = FindTemplateDir(RunningExecutable());
   bool list = false;
   std::optional<std::filesystem::path> dir;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -66,6 +64,10 @@ int Demo(Context& ctx, const std::vector<std::string>& args) {
     }
   }
   if (!dir) return Usage(ctx, "no folder given");
+  if (request.templates.empty()) {
+    ctx.err << "dapan-cli: 서식 파일 폴더를 찾을 수 없습니다 (--templates DIR)\n";
+    return kExitFailure;
+  }
   request.dir = *dir;
   if (list) {
     request.on_sheet = [&](const DemoSheet& sheet, const recognition::DecodedSheet& truth, int marks,
