@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
+#include "base/exam_workspace.h"
+#include "base/prompter.h"
 #include "browser/record_list.h"
 #include "sheettable/sheet_table.h"
-#include "shell/exam_workspace.h"
-#include "shell/prompter.h"
 #include "support/temp_dir.h"
 
 namespace dapan::browser::bench {

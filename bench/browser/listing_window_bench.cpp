@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "base/exam_workspace.h"
 #include "browser/ui/tform_imedit4.h"
-#include "shell/exam_workspace.h"
 
 namespace dapan::browser::bench {
 

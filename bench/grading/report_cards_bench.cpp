@@ -3,10 +3,10 @@
 
 #include <chrono>
 
+#include "base/prompter.h"
 #include "grading/report_card.h"
 #include "grading/report_cards.h"
 #include "grading_bench_support.h"
-#include "shell/prompter.h"
 #include "spreadsheet/workbook.h"
 #include "support/temp_dir.h"
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "base/prompter.h"
 #include "grading/results_workbook.h"
 #include "grading_bench_support.h"
-#include "shell/prompter.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/prompter.h"
 #include "reading/analyse_sheet.h"
 #include "reading/scripted_dialogs.h"
 #include "recognition/halve.h"
 #include "recognition/sheet_renderer.h"
-#include "shell/prompter.h"
 
 namespace dapan::reading {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <random>
 
+#include "base/prompter.h"
+#include "recovery/recovery.h"
 #include "sheettable/sheet_table.h"
-#include "shell/prompter.h"
-#include "shell/recovery.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "shell/base_data.h"
+#include "basedata/base_data.h"
 #include "spreadsheet/workbook.h"
-#include "spreadsheet/zip_package.h"
 #include "spreadsheet/zip_builder.h"
+#include "spreadsheet/zip_package.h"
 #include "support/temp_dir.h"
 
 namespace dapan::spreadsheet {

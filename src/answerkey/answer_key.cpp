@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "shell/files.h"
+#include "base/files.h"
 
 namespace dapan {
 

@@ -2,7 +2,7 @@
 
 #include "answerkey/answer_key.h"
 #include "answerkey/key_text.h"
-#include "shell/text.h"
+#include "base/text.h"
 
 namespace dapan {
 

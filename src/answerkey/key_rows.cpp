@@ -1,7 +1,7 @@
 #include "answerkey/key_rows.h"
 
 #include "answerkey/key_text.h"
-#include "shell/text.h"
+#include "base/text.h"
 
 namespace dapan {
 

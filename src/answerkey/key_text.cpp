@@ -4,7 +4,7 @@
 #include <charconv>
 #include <limits>
 
-#include "shell/text.h"
+#include "base/text.h"
 
 namespace dapan {
 

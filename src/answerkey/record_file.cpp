@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "shell/files.h"
+#include "base/files.h"
 
 namespace dapan {
 

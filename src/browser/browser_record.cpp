@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "answerkey/key_text.h"
+#include "base/cp949.h"
+#include "base/text.h"
 #include "sheettable/sheet_table.h"
-#include "shell/cp949.h"
-#include "shell/text.h"
 
 namespace dapan::browser {
 

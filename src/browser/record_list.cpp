@@ -1,11 +1,11 @@
 #include "browser/record_list.h"
 
+#include "base/cp949.h"
+#include "base/exam_workspace.h"
+#include "base/files.h"
+#include "base/prompter.h"
+#include "base/text.h"
 #include "sheettable/sheet_table.h"
-#include "shell/cp949.h"
-#include "shell/exam_workspace.h"
-#include "shell/files.h"
-#include "shell/prompter.h"
-#include "shell/text.h"
 
 namespace dapan::browser {
 

@@ -1,7 +1,7 @@
 #include "grading/grading_job.h"
 
+#include "base/prompter.h"
 #include "grading/scoring_source.h"
-#include "shell/prompter.h"
 
 namespace dapan::grading {
 

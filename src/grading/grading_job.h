@@ -3,9 +3,9 @@
 // data, write the results workbook. Shared by the grading window and the command line.
 #include <optional>
 
+#include "basedata/base_data.h"
 #include "grading/results_workbook.h"
 #include "grading/scoring_pass.h"
-#include "shell/base_data.h"
 
 namespace dapan::grading {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/prompter.h"
-#include "shell/text.h"
+#include "base/prompter.h"
+#include "base/text.h"
 
 extern char** environ;
 

@@ -1,7 +1,7 @@
 #include "grading/report_card.h"
 
+#include "base/text.h"
 #include "grading/marking.h"
-#include "shell/text.h"
 
 namespace dapan::grading {
 namespace {

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
+#include "basedata/base_data.h"
 #include "grading/cell_sink.h"
 #include "grading/scoring_pass.h"
-#include "shell/base_data.h"
 
 namespace dapan::grading {
 

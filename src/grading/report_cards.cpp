@@ -2,10 +2,10 @@
 
 #include <system_error>
 
+#include "base/files.h"
+#include "base/prompter.h"
 #include "grading/report_card.h"
 #include "grading/results_workbook.h"
-#include "shell/files.h"
-#include "shell/prompter.h"
 #include "spreadsheet/workbook.h"
 
 namespace dapan::grading {

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/exam_workspace.h"
+#include "basedata/base_data.h"
 #include "grading/scoring_pass.h"
-#include "shell/base_data.h"
-#include "shell/exam_workspace.h"
 
 namespace dapan {
 class Prompter;

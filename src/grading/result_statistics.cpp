@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/text.h"
+#include "base/text.h"
 
 namespace dapan::grading {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "answerkey/key_text.h"
+#include "base/text.h"
 #include "grading/marking.h"
-#include "shell/text.h"
 
 namespace dapan::grading {
 namespace {

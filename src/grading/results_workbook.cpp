@@ -2,9 +2,9 @@
 
 #include <system_error>
 
+#include "base/files.h"
+#include "base/prompter.h"
 #include "grading/cell_sink.h"
-#include "shell/files.h"
-#include "shell/prompter.h"
 #include "spreadsheet/workbook.h"
 
 namespace dapan::grading {

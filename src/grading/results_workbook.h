@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/exam_workspace.h"
 #include "grading/results_sheets.h"
-#include "shell/exam_workspace.h"
 
 namespace dapan {
 class Prompter;

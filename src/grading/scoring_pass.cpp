@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "base/text.h"
 #include "grading/marking.h"
-#include "shell/text.h"
 
 namespace dapan::grading {
 namespace {

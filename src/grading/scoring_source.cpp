@@ -1,7 +1,7 @@
 #include "grading/scoring_source.h"
 
 #include "answerkey/answer_key.h"
-#include "shell/prompter.h"
+#include "base/prompter.h"
 #include "sheettable/sheet_table.h"
 
 namespace dapan::grading {

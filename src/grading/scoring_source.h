@@ -2,8 +2,8 @@
 // Reads what the scoring pass needs from the exam's files: the answer key and every stored
 // sheet in table order. The base data (departments, groups, previous scores) comes from the
 // caller, which loaded it at start.
+#include "base/exam_workspace.h"
 #include "grading/scoring_pass.h"
-#include "shell/exam_workspace.h"
 
 namespace dapan {
 class Prompter;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "answerkey/answer_key.h"
-#include "shell/base_data.h"
+#include "basedata/base_data.h"
 
 namespace dapan::grading {
 

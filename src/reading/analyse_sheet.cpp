@@ -1,11 +1,11 @@
 #include "reading/analyse_sheet.h"
 
+#include "base/cp949.h"
+#include "base/files.h"
+#include "base/prompter.h"
+#include "base/text.h"
 #include "reading/sheet_checks.h"
 #include "recognition/sheet_recognition.h"
-#include "shell/cp949.h"
-#include "shell/files.h"
-#include "shell/prompter.h"
-#include "shell/text.h"
 #include "sheettable/sheet_table.h"
 
 namespace dapan::reading {

@@ -2,9 +2,9 @@
 
 #include <atomic>
 
+#include "base/settings_file.h"
+#include "base/text.h"
 #include "reading/sane_source.h"
-#include "shell/settings_file.h"
-#include "shell/text.h"
 
 namespace dapan::reading {
 

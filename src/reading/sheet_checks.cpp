@@ -1,6 +1,6 @@
 #include "reading/sheet_checks.h"
 
-#include "shell/text.h"
+#include "base/text.h"
 
 namespace dapan::reading {
 

@@ -3,8 +3,8 @@
 // sampling and the cell grid take from them.
 #include <string>
 
+#include "base/settings_file.h"
 #include "recognition/cell_grid.h"
-#include "shell/settings_file.h"
 
 namespace dapan::recognition {
 

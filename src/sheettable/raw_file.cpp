@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "shell/files.h"
+#include "base/files.h"
 
 namespace dapan::sheettable {
 

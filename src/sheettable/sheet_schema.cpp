@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/text.h"
+#include "base/text.h"
 
 namespace dapan::sheettable {
 

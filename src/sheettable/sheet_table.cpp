@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "shell/cp949.h"
-#include "shell/files.h"
-#include "shell/prompter.h"
-#include "shell/text.h"
+#include "base/cp949.h"
+#include "base/files.h"
+#include "base/prompter.h"
+#include "base/text.h"
 
 namespace dapan::sheettable {
 namespace {

@@ -1,7 +1,7 @@
 #include "sheettable/table_check.h"
 
+#include "base/text.h"
 #include "sheettable/sheet_table.h"
-#include "shell/text.h"
 
 namespace dapan::sheettable {
 

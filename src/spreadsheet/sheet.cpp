@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "shell/cp949.h"
+#include "base/cp949.h"
 #include "spreadsheet/cell_ref.h"
 #include "spreadsheet/number_text.h"
 #include "spreadsheet/xml_util.h"

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base/cp949.h"
+#include "base/exam_workspace.h"
 #include "browser/record_list.h"
 #include "recognition/image.h"
 #include "recognition/image_files.h"
 #include "sheettable/sheet_table.h"
 #include "sheettable/sheet_text.h"
-#include "shell/cp949.h"
-#include "shell/exam_workspace.h"
 #include "support/temp_dir.h"
 
 namespace dapan::browser::testing {

@@ -1,11 +1,11 @@
 // The browser's table actions without windows: listing, updating and deleting.
 #include <gtest/gtest.h>
 
+#include "base/prompter.h"
+#include "base/text.h"
 #include "browser/browser_record.h"
-#include "browser/record_list.h"
 #include "browser/browser_test_support.h"
-#include "shell/prompter.h"
-#include "shell/text.h"
+#include "browser/record_list.h"
 
 namespace dapan::browser {
 namespace {

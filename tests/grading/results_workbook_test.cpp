@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/prompter.h"
+#include "base/prompter.h"
 #include "support/temp_dir.h"
 
 namespace dapan::grading {

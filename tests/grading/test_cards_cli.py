@@ -6,7 +6,7 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cli"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app", "cli"))
 from cli_support import CliTestCase, run  # noqa: E402
 import exam_files  # noqa: E402
 from exam_files import answers  # noqa: E402

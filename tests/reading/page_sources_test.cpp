@@ -7,10 +7,10 @@
 #include <future>
 #include <thread>
 
+#include "../support/temp_dir.h"
+#include "base/settings_file.h"
 #include "recognition/image_files.h"
 #include "sane_test_scanner.h"
-#include "shell/settings_file.h"
-#include "../support/temp_dir.h"
 
 // The leak checker of the sanitized tests: SANE's test backend loses a 64 kB reader buffer when
 // a finished scan is cancelled (scanimage does the same); that is not ours to mend.

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "../support/temp_dir.h"
+#include "base/prompter.h"
 #include "clean_sheet.h"
 #include "reading/analyse_sheet.h"
 #include "reading/scripted_dialogs.h"
 #include "recognition/halve.h"
 #include "recognition/sheet_renderer.h"
-#include "shell/prompter.h"
 #include "sheettable/sheet_table.h"
 
 namespace dapan::reading::testing {

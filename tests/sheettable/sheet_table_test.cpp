@@ -3,11 +3,11 @@
 
 #include <random>
 
+#include "base/cp949.h"
+#include "base/files.h"
+#include "base/prompter.h"
 #include "sheet_test_support.h"
 #include "sheettable/table_check.h"
-#include "shell/cp949.h"
-#include "shell/files.h"
-#include "shell/prompter.h"
 
 namespace dapan::sheettable::testing {
 namespace {

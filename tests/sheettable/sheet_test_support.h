@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
+#include "recovery/recovery.h"
 #include "sheettable/sheet_table.h"
 #include "sheettable/sheet_text.h"
-#include "shell/recovery.h"
-#include "shell/text.h"
 #include "support/temp_dir.h"
 
 namespace dapan::sheettable::testing {

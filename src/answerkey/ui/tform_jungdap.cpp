@@ -16,12 +16,12 @@
 #include "answerkey/answer_key.h"
 #include "answerkey/key_import.h"
 #include "answerkey/key_text.h"
-#include "answerkey/ui/edit_grid.h"
-#include "answerkey/ui/open_failure_box.h"
-#include "shell/files.h"
-#include "shell/ui/message_box.h"
-#include "shell/ui/qt_text.h"
+#include "base/files.h"
 #include "spreadsheet/text_grid.h"
+#include "widgets/edit_grid.h"
+#include "widgets/message_box.h"
+#include "widgets/open_failure_box.h"
+#include "widgets/qt_text.h"
 
 namespace dapan::ui {
 namespace {

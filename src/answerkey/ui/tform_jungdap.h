@@ -7,7 +7,7 @@
 
 #include "answerkey/key_rows.h"
 #include "answerkey/record_file.h"
-#include "shell/exam_workspace.h"
+#include "base/exam_workspace.h"
 
 class QComboBox;
 class QGroupBox;

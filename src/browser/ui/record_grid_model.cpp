@@ -3,7 +3,7 @@
 #include <QBrush>
 #include <QColor>
 
-#include "shell/ui/qt_text.h"
+#include "widgets/qt_text.h"
 
 namespace dapan::ui {
 namespace {

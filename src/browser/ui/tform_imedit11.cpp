@@ -10,13 +10,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "answerkey/ui/edit_grid.h"
-#include "browser/ui/tform_imedit5.h"
-#include "shell/bit_values.h"
-#include "shell/cp949.h"
-#include "shell/text.h"
-#include "shell/ui/cp949_validator.h"
-#include "shell/ui/qt_text.h"
+#include "base/bit_values.h"
+#include "base/cp949.h"
+#include "base/text.h"
+#include "widgets/cp949_validator.h"
+#include "widgets/edit_grid.h"
+#include "widgets/qt_text.h"
+#include "widgets/tform_imedit5.h"
 
 namespace dapan::ui {
 

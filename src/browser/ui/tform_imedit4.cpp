@@ -10,13 +10,13 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "base/files.h"
 #include "browser/record_list.h"
 #include "browser/ui/record_grid_model.h"
 #include "browser/ui/tform_imedit11.h"
-#include "browser/ui/tform_imedit5.h"
-#include "shell/files.h"
-#include "shell/ui/message_box.h"
-#include "shell/ui/qt_text.h"
+#include "widgets/message_box.h"
+#include "widgets/qt_text.h"
+#include "widgets/tform_imedit5.h"
 
 namespace dapan::ui {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/exam_workspace.h"
+#include "base/exam_workspace.h"
 
 class QComboBox;
 class QPushButton;

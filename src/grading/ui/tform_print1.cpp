@@ -10,7 +10,7 @@
 #include "grading/grading_job.h"
 #include "grading/print_workbook.h"
 #include "grading/report_cards.h"
-#include "shell/ui/message_box.h"
+#include "widgets/message_box.h"
 
 namespace dapan::ui {
 TFormPrint1::TFormPrint1(ExamWorkspace workspace, const BaseData& base, QWidget* parent)

@@ -4,8 +4,8 @@
 // grading-results workbook; mode 3 writes (and prints) the report cards.
 #include <QDialog>
 
-#include "shell/base_data.h"
-#include "shell/exam_workspace.h"
+#include "base/exam_workspace.h"
+#include "basedata/base_data.h"
 
 class QLabel;
 class QProgressBar;

@@ -2,9 +2,9 @@
 
 #include <QMetaObject>
 
-namespace dapan::reading::ui {
+namespace dapan::ui {
 
-PagePump::PagePump(std::unique_ptr<PageSource> source, QObject* parent)
+PagePump::PagePump(std::unique_ptr<reading::PageSource> source, QObject* parent)
     : QObject(parent), source_(std::move(source)), read_ahead_(source_ && !source_->MovesPaper() ? 1 : 0) {}
 
 PagePump::~PagePump() {
@@ -66,7 +66,7 @@ void PagePump::Work() {
       });
       if (cancelled_) break;
     }
-    std::optional<SourcePage> page = source_->Next();
+    std::optional<reading::SourcePage> page = source_->Next();
     std::unique_lock lock(mutex_);
     if (cancelled_) break;
     if (!page) {
@@ -97,7 +97,7 @@ void PagePump::Deliver() {
     return;
   }
   if (cancelled_ || !wanted_ || ready_.empty()) return;
-  SourcePage page = std::move(ready_.front());
+  reading::SourcePage page = std::move(ready_.front());
   ready_.pop_front();
   wanted_ = false;
   ++delivered_;
@@ -106,4 +106,4 @@ void PagePump::Deliver() {
   emit pageReady(page);
 }
 
-}  // namespace dapan::reading::ui
+}  // namespace dapan::ui

@@ -15,13 +15,13 @@
 
 #include "reading/page_sources.h"
 
-namespace dapan::reading::ui {
+namespace dapan::ui {
 
 class PagePump : public QObject {
   Q_OBJECT
 
  public:
-  explicit PagePump(std::unique_ptr<PageSource> source, QObject* parent = nullptr);
+  explicit PagePump(std::unique_ptr<reading::PageSource> source, QObject* parent = nullptr);
   ~PagePump() override;
 
   // Starts reading; the first page follows as pageReady.
@@ -48,12 +48,12 @@ class PagePump : public QObject {
   void Work();
   void Deliver();  // window thread: hand over a queued page or the end when wanted
 
-  std::unique_ptr<PageSource> source_;
+  std::unique_ptr<reading::PageSource> source_;
   const int read_ahead_;
   std::thread worker_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<SourcePage> ready_;  // read, not yet handed over
+  std::deque<reading::SourcePage> ready_;  // read, not yet handed over
   bool wanted_ = false;           // the window waits for a page
   bool cancelled_ = false;
   bool worker_done_ = false;      // the worker has stopped: end of stack, failure or cancel
@@ -63,4 +63,4 @@ class PagePump : public QObject {
   int delivered_ = 0;
 };
 
-}  // namespace dapan::reading::ui
+}  // namespace dapan::ui

@@ -4,13 +4,13 @@
 #include "reading/ui/tform_imedit2.h"
 #include "reading/ui/tform_imedit3.h"
 
-namespace dapan::reading::ui {
+namespace dapan::ui {
 
 ReadingDialogs::ReadingDialogs(QWidget* parent)
     : correction_(new TFormImEdit1(parent)), rejection_(new TFormImEdit2(parent)), duplicate_(new TFormImEdit3(parent)) {}
 
-int ReadingDialogs::ShowCorrection(SheetState& state) { return correction_->Run(state); }
-int ReadingDialogs::ShowRejection(SheetState& state) { return rejection_->Run(state); }
-int ReadingDialogs::ShowDuplicate(SheetState& state) { return duplicate_->Run(state); }
+int ReadingDialogs::ShowCorrection(reading::SheetState& state) { return correction_->Run(state); }
+int ReadingDialogs::ShowRejection(reading::SheetState& state) { return rejection_->Run(state); }
+int ReadingDialogs::ShowDuplicate(reading::SheetState& state) { return duplicate_->Run(state); }
 
-}  // namespace dapan::reading::ui
+}  // namespace dapan::ui

@@ -5,20 +5,20 @@
 
 class QWidget;
 
-namespace dapan::reading::ui {
+namespace dapan::ui {
 
 class TFormImEdit1;
 class TFormImEdit2;
 class TFormImEdit3;
 
-class ReadingDialogs : public CorrectionDialogs {
+class ReadingDialogs : public reading::CorrectionDialogs {
  public:
   // The dialogs are children of parent and go with it.
   explicit ReadingDialogs(QWidget* parent);
 
-  int ShowCorrection(SheetState& state) override;
-  int ShowRejection(SheetState& state) override;
-  int ShowDuplicate(SheetState& state) override;
+  int ShowCorrection(reading::SheetState& state) override;
+  int ShowRejection(reading::SheetState& state) override;
+  int ShowDuplicate(reading::SheetState& state) override;
 
   TFormImEdit1* correction() const { return correction_; }
   TFormImEdit2* rejection() const { return rejection_; }
@@ -30,4 +30,4 @@ class ReadingDialogs : public CorrectionDialogs {
   TFormImEdit3* duplicate_;
 };
 
-}  // namespace dapan::reading::ui
+}  // namespace dapan::ui

@@ -17,11 +17,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "shell/settings_file.h"
-#include "shell/ui/message_box.h"
-#include "shell/ui/qt_text.h"
+#include "base/settings_file.h"
+#include "widgets/message_box.h"
+#include "widgets/qt_text.h"
 
-namespace dapan::reading::ui {
+namespace dapan::ui {
 
 namespace {
 
@@ -29,19 +29,19 @@ using dapan::ui::Q;
 using dapan::ui::QPath;
 using dapan::ui::U8;
 
-using Lister = std::function<std::vector<PageSourceInfo>(std::string* error)>;
+using Lister = std::function<std::vector<reading::PageSourceInfo>(std::string* error)>;
 
 Lister& SourceLister() {
   static Lister lister;
   return lister;
 }
 
-std::vector<PageSourceInfo> ListSources(std::string* error) {
-  return SourceLister() ? SourceLister()(error) : ListPageSources(error);
+std::vector<reading::PageSourceInfo> ListSources(std::string* error) {
+  return SourceLister() ? SourceLister()(error) : reading::ListPageSources(error);
 }
 
 struct Listing {
-  std::vector<PageSourceInfo> sources;
+  std::vector<reading::PageSourceInfo> sources;
   std::string error;
 };
 
@@ -172,7 +172,7 @@ class ChooseSourceDialog : public QDialog {
     });
     layout->addWidget(buttons);
 
-    Fill({PageSourceInfo::ImageFiles()});
+    Fill({reading::PageSourceInfo::ImageFiles()});
     RunInBackground<Listing>(
         this, ListAll,
         [this](Listing& listing) {
@@ -181,8 +181,8 @@ class ChooseSourceDialog : public QDialog {
             current_ = sources_[static_cast<std::size_t>(list_->currentRow())].product_name;
           }
           Fill(std::move(listing.sources));
-          const bool scanners = std::any_of(sources_.begin(), sources_.end(), [](const PageSourceInfo& s) {
-            return s.kind == PageSourceInfo::Kind::kScanner;
+          const bool scanners = std::any_of(sources_.begin(), sources_.end(), [](const reading::PageSourceInfo& s) {
+            return s.kind == reading::PageSourceInfo::Kind::kScanner;
           });
           // SANE could not start: scanners need it installed; the files can still be read.
           status_->setText(!listing.error.empty() ? QStringLiteral("Twain 설치 필요\n") + Q(listing.error)
@@ -192,14 +192,14 @@ class ChooseSourceDialog : public QDialog {
         });
   }
 
-  std::optional<PageSourceInfo> chosen() const {
+  std::optional<reading::PageSourceInfo> chosen() const {
     const int row = list_->currentRow();
     if (result() != QDialog::Accepted || row < 0 || row >= static_cast<int>(sources_.size())) return std::nullopt;
     return sources_[static_cast<std::size_t>(row)];
   }
 
  private:
-  void Fill(std::vector<PageSourceInfo> sources) {
+  void Fill(std::vector<reading::PageSourceInfo> sources) {
     filling_ = true;
     sources_ = std::move(sources);
     list_->clear();
@@ -213,7 +213,7 @@ class ChooseSourceDialog : public QDialog {
   }
 
   std::string current_;
-  std::vector<PageSourceInfo> sources_;
+  std::vector<reading::PageSourceInfo> sources_;
   QListWidget* list_;
   QLabel* status_;
   QPushButton* select_;
@@ -225,7 +225,7 @@ class ChooseSourceDialog : public QDialog {
 // offers them, asked in the background), or the files and folders of the file source.
 class SourceSettingsDialog : public QDialog {
  public:
-  SourceSettingsDialog(QWidget* parent, const PageSourceInfo& info, const SourceOptions& options)
+  SourceSettingsDialog(QWidget* parent, const reading::PageSourceInfo& info, const reading::SourceOptions& options)
       : QDialog(parent), info_(info), options_(options) {
     setObjectName("SourceSettingsDialog");
     setWindowTitle(QString::fromUtf8(kSourceSettingsTitle));
@@ -246,7 +246,7 @@ class SourceSettingsDialog : public QDialog {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    if (info.kind == PageSourceInfo::Kind::kImageFiles) {
+    if (info.kind == reading::PageSourceInfo::Kind::kImageFiles) {
       BuildFiles(layout);
     } else {
       BuildScanner(layout);
@@ -255,9 +255,9 @@ class SourceSettingsDialog : public QDialog {
     layout->addWidget(buttons);
   }
 
-  SourceOptions options() const {
-    SourceOptions options = options_;
-    if (info_.kind == PageSourceInfo::Kind::kImageFiles) {
+  reading::SourceOptions options() const {
+    reading::SourceOptions options = options_;
+    if (info_.kind == reading::PageSourceInfo::Kind::kImageFiles) {
       options.files.clear();
       for (int i = 0; i < files_->count(); ++i) options.files.emplace_back(U8(files_->item(i)->text()));
     } else {
@@ -364,16 +364,16 @@ class SourceSettingsDialog : public QDialog {
     layout->addWidget(group);
 
     // Until the device has answered: the remembered values only.
-    ScannerCapabilities remembered;
+    reading::ScannerCapabilities remembered;
     remembered.resolutions = {options_.resolution_dpi};
     if (!options_.mode.empty()) remembered.modes = {options_.mode};
     remembered.has_feeder = remembered.has_flatbed = true;
     ShowCapabilities(remembered);
     group->setEnabled(false);
     status_->setText(QStringLiteral("장치 정보를 읽는 중…"));
-    RunInBackground<ScannerCapabilities>(
-        this, [info = info_] { return QueryScannerCapabilities(info); },
-        [this, group](ScannerCapabilities& caps) {
+    RunInBackground<reading::ScannerCapabilities>(
+        this, [info = info_] { return reading::QueryScannerCapabilities(info); },
+        [this, group](reading::ScannerCapabilities& caps) {
           group->setEnabled(true);
           if (!caps.error.empty()) {
             status_->setText(Q(caps.error));
@@ -384,7 +384,7 @@ class SourceSettingsDialog : public QDialog {
         });
   }
 
-  void ShowCapabilities(const ScannerCapabilities& caps) {
+  void ShowCapabilities(const reading::ScannerCapabilities& caps) {
     resolution_->clear();
     int nearest = -1;
     for (std::size_t i = 0; i < caps.resolutions.size(); ++i) {
@@ -412,8 +412,8 @@ class SourceSettingsDialog : public QDialog {
     (feeder ? feeder_ : flatbed_)->setChecked(true);
   }
 
-  PageSourceInfo info_;
-  SourceOptions options_;
+  reading::PageSourceInfo info_;
+  reading::SourceOptions options_;
   QLabel* status_ = nullptr;
   QPushButton* ok_ = nullptr;
   QListWidget* files_ = nullptr;
@@ -425,13 +425,13 @@ class SourceSettingsDialog : public QDialog {
 
 }  // namespace
 
-std::optional<PageSourceInfo> ChooseSource(QWidget* parent, const std::string& current) {
+std::optional<reading::PageSourceInfo> ChooseSource(QWidget* parent, const std::string& current) {
   ChooseSourceDialog dialog(parent, current);
   RunDialog(dialog);
   return dialog.chosen();
 }
 
-bool EditSourceOptions(QWidget* parent, const PageSourceInfo& info, SourceOptions& options) {
+bool EditSourceOptions(QWidget* parent, const reading::PageSourceInfo& info, reading::SourceOptions& options) {
   SourceSettingsDialog dialog(parent, info, options);
   if (RunDialog(dialog) != QDialog::Accepted) return false;
   options = dialog.options();
@@ -448,11 +448,11 @@ bool CloseOpenSourceDialog() {
 
 bool SourceDialogOpen() { return OpenDialog() != nullptr; }
 
-std::unique_ptr<PageSource> StartPageSource(QWidget* parent, const SettingsFile& settings, bool show_settings) {
-  const std::string remembered = RememberedSourceName(settings);
-  std::optional<PageSourceInfo> info;
-  if (!show_settings && remembered == kImageFilesSourceName) {
-    info = PageSourceInfo::ImageFiles();  // no scanner needed: SANE is not even asked
+std::unique_ptr<reading::PageSource> StartPageSource(QWidget* parent, const SettingsFile& settings, bool show_settings) {
+  const std::string remembered = reading::RememberedSourceName(settings);
+  std::optional<reading::PageSourceInfo> info;
+  if (!show_settings && remembered == reading::kImageFilesSourceName) {
+    info = reading::PageSourceInfo::ImageFiles();  // no scanner needed: SANE is not even asked
   } else if (!show_settings) {
     std::optional<Listing> listing = WaitFor<Listing>(parent, QStringLiteral("스캐너를 찾는 중…"), ListAll);
     if (!listing) return nullptr;
@@ -461,25 +461,25 @@ std::unique_ptr<PageSource> StartPageSource(QWidget* parent, const SettingsFile&
       dapan::ui::ShowNotice(parent, "Twain 설치 필요");
       return nullptr;
     }
-    info = FindPageSource(listing->sources, remembered);
+    info = reading::FindPageSource(listing->sources, remembered);
   }
   if (!info) info = ChooseSource(parent, remembered);
   if (!info) return nullptr;
 
-  SourceOptions options = ReadSourceOptions(settings);
-  const bool nothing_to_read = info->kind == PageSourceInfo::Kind::kImageFiles && options.files.empty();
+  reading::SourceOptions options = reading::ReadSourceOptions(settings);
+  const bool nothing_to_read = info->kind == reading::PageSourceInfo::Kind::kImageFiles && options.files.empty();
   if (show_settings || nothing_to_read) {
     if (!EditSourceOptions(parent, *info, options)) return nullptr;
     WriteSourceOptions(settings, options);
   }
 
   struct Opened {
-    std::unique_ptr<PageSource> source;
+    std::unique_ptr<reading::PageSource> source;
     std::string error;
   };
   std::optional<Opened> opened = WaitFor<Opened>(parent, QStringLiteral("스캐너를 여는 중…"), [info = *info, options] {
     Opened result;
-    result.source = OpenPageSource(info, options, result.error);
+    result.source = reading::OpenPageSource(info, options, result.error);
     return result;
   });
   if (!opened) return nullptr;
@@ -487,10 +487,10 @@ std::unique_ptr<PageSource> StartPageSource(QWidget* parent, const SettingsFile&
     dapan::ui::ShowNotice(parent, opened->error);
     return nullptr;
   }
-  RememberSource(settings, *info);
+  reading::RememberSource(settings, *info);
   return std::move(opened->source);
 }
 
 void SetSourceListerForTests(Lister lister) { SourceLister() = std::move(lister); }
 
-}  // namespace dapan::reading::ui
+}  // namespace dapan::ui

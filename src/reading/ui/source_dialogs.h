@@ -17,17 +17,17 @@ namespace dapan {
 class SettingsFile;
 }
 
-namespace dapan::reading::ui {
+namespace dapan::ui {
 
 inline constexpr const char* kChooseSourceTitle = "원본 선택";
 inline constexpr const char* kSourceSettingsTitle = "장치 설정 구성";
 
 // The selection dialog: the sources found (scanners are listed in the background, so the dialog
 // opens at once with "이미지 파일"), the one named current selected. nullopt when cancelled.
-std::optional<PageSourceInfo> ChooseSource(QWidget* parent, const std::string& current);
+std::optional<reading::PageSourceInfo> ChooseSource(QWidget* parent, const std::string& current);
 
 // The settings dialog for the source; true when confirmed (options then hold the choice).
-bool EditSourceOptions(QWidget* parent, const PageSourceInfo& info, SourceOptions& options);
+bool EditSourceOptions(QWidget* parent, const reading::PageSourceInfo& info, reading::SourceOptions& options);
 
 // Closes an open selection or settings dialog (or a scanner search) as its "취소" would; true
 // when one was open. A read button calls this first and does nothing more when it gives true.
@@ -40,9 +40,9 @@ bool SourceDialogOpen();
 // The source is then opened and, once open, remembered with its options. Null when nothing is to
 // be read: cancelled, or a failure already shown to the operator ("Twain 설치 필요" when no
 // scanner interface can be started and the operator did not pick the file source).
-std::unique_ptr<PageSource> StartPageSource(QWidget* parent, const SettingsFile& settings, bool show_settings);
+std::unique_ptr<reading::PageSource> StartPageSource(QWidget* parent, const SettingsFile& settings, bool show_settings);
 
 // Tests: replaces the listing of sources (ListPageSources).
-void SetSourceListerForTests(std::function<std::vector<PageSourceInfo>(std::string* error)> lister);
+void SetSourceListerForTests(std::function<std::vector<reading::PageSourceInfo>(std::string* error)> lister);
 
-}  // namespace dapan::reading::ui
+}  // namespace dapan::ui

@@ -14,18 +14,18 @@
 #include <QVBoxLayout>
 
 #include "answerkey/answer_key.h"
-#include "answerkey/ui/open_failure_box.h"
+#include "base/text.h"
 #include "reading/analyse_sheet.h"
 #include "reading/page_source.h"
 #include "reading/ui/page_pump.h"
 #include "reading/ui/reading_dialogs.h"
 #include "reading/ui/source_dialogs.h"
 #include "recognition/halve.h"
-#include "shell/text.h"
-#include "shell/ui/message_box.h"
-#include "shell/ui/qt_text.h"
+#include "widgets/message_box.h"
+#include "widgets/open_failure_box.h"
+#include "widgets/qt_text.h"
 
-namespace dapan::reading::ui {
+namespace dapan::ui {
 
 using dapan::ui::Q;
 using dapan::ui::U8;
@@ -247,7 +247,7 @@ void TFormImCard::FormShow() {
   for (const std::string& item : department_items_) ComboBox1->addItem(Q(item));
 
   const std::vector<RosterEntry> entries = LoadNameRoster(workspace_.program_dir);
-  roster_ = NameRoster(entries);
+  roster_ = reading::NameRoster(entries);
   dapan::ui::ShowNotice(this, std::to_string(entries.size()) + "건 명단을 불러 왔습니다.");
 
   setWindowTitle(QStringLiteral("학생 카드 입력"));
@@ -284,7 +284,7 @@ void TFormImCard::LoadCorrectOptions() {
     dapan::ui::ShowOpenFailure(this, *key.failure);
     return;
   }
-  correct_options_ = CountCorrectOptions(key.key);
+  correct_options_ = reading::CountCorrectOptions(key.key);
 }
 
 void TFormImCard::ClearGrid() {
@@ -305,8 +305,8 @@ recognition::RecognitionSettings TFormImCard::Settings() const {
   return s;
 }
 
-ReadingChoices TFormImCard::Choices() const {
-  ReadingChoices c;
+reading::ReadingChoices TFormImCard::Choices() const {
+  reading::ReadingChoices c;
   c.department = static_cast<int>(ParseIntPrefix(U8(ComboBox1->currentText()), 2));
   c.subject_mask = (CheckBox1->isChecked() ? 1 : 0) + (CheckBox2->isChecked() ? 2 : 0) + (CheckBox3->isChecked() ? 4 : 0);
   c.roster_check = CheckBox4->isChecked();
@@ -330,7 +330,7 @@ void TFormImCard::StartScanning(bool show_settings) {
   }
   // The source dialogs run their own event loop: a close meanwhile waits until they are done.
   starting_ = true;
-  std::unique_ptr<PageSource> source = StartPageSource(this, settings_, show_settings);
+  std::unique_ptr<reading::PageSource> source = StartPageSource(this, settings_, show_settings);
   starting_ = false;
   if (close_requested_) {
     close();
@@ -342,7 +342,7 @@ void TFormImCard::StartScanning(bool show_settings) {
   LetWindowRepaint();
 }
 
-void TFormImCard::StartRun(std::unique_ptr<PageSource> source) {
+void TFormImCard::StartRun(std::unique_ptr<reading::PageSource> source) {
   if (pump_ || !source) return;
   CreateExamFolders(workspace_);
   counter_ = 1;
@@ -352,7 +352,7 @@ void TFormImCard::StartRun(std::unique_ptr<PageSource> source) {
   pump_->start();
 }
 
-void TFormImCard::ReceivePage(const SourcePage& page) {
+void TFormImCard::ReceivePage(const reading::SourcePage& page) {
   if (!pump_) return;
   busy_ = true;
   SetReadButtonsEnabled(false);
@@ -366,7 +366,7 @@ void TFormImCard::ReceivePage(const SourcePage& page) {
     state_.analysis = recognition::MakeAnalysisImage(page.image.view());
     state_.sheet_counter = counter_;
     dapan::ui::WidgetPrompter prompter(this);
-    AnalyseContext context;
+    reading::AnalyseContext context;
     context.settings = Settings();
     context.choices = Choices();
     context.roster = &roster_;
@@ -374,8 +374,8 @@ void TFormImCard::ReceivePage(const SourcePage& page) {
     context.image_folder = workspace_.sheet_image_folder;
     context.dialogs = dialogs_.get();
     context.prompter = &prompter;
-    const AnalyseResult result = AnalyseSheet(state_, context);
-    if (result.outcome == SheetOutcome::kStored) AddSheetRow(state_.sheet());
+    const reading::AnalyseResult result = reading::AnalyseSheet(state_, context);
+    if (result.outcome == reading::SheetOutcome::kStored) AddSheetRow(state_.sheet());
     stop = result.stop;
   }
   ++counter_;
@@ -450,4 +450,4 @@ void TFormImCard::done(int result) {
   QDialog::done(result);
 }
 
-}  // namespace dapan::reading::ui
+}  // namespace dapan::ui

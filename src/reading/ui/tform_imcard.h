@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/exam_workspace.h"
+#include "base/settings_file.h"
 #include "reading/reading_choices.h"
 #include "reading/reading_state.h"
 #include "recognition/recognition_settings.h"
-#include "shell/exam_workspace.h"
-#include "shell/settings_file.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,7 +27,7 @@ class PageSource;
 struct SourcePage;
 }
 
-namespace dapan::reading::ui {
+namespace dapan::ui {
 
 class PagePump;
 class ReadingDialogs;
@@ -52,19 +52,19 @@ class TFormImCard : public QDialog {
 
   int storedCount() const { return stored_; }
   int sheetCounter() const { return counter_; }
-  const NameRoster& roster() const { return roster_; }
-  const CorrectOptionCounts& correctOptions() const { return correct_options_; }
+  const reading::NameRoster& roster() const { return roster_; }
+  const reading::CorrectOptionCounts& correctOptions() const { return correct_options_; }
   ReadingDialogs& dialogs() const { return *dialogs_; }
   bool scanning() const { return pump_ != nullptr; }
   bool analysing() const { return busy_; }
 
   // Starts a scanning run on an opened source (what the read buttons do once the source is
   // chosen and opened); nothing while a run is going on.
-  void StartRun(std::unique_ptr<PageSource> source);
+  void StartRun(std::unique_ptr<reading::PageSource> source);
 
   // What the next page is analysed with, from the controls as they stand.
   recognition::RecognitionSettings Settings() const;
-  ReadingChoices Choices() const;
+  reading::ReadingChoices Choices() const;
 
  public slots:
   void AdvGlowButton4Click();  // "설정 + 읽기"
@@ -87,7 +87,7 @@ class TFormImCard : public QDialog {
   void LoadCorrectOptions();
   void ClearGrid();
   void StartScanning(bool show_settings);
-  void ReceivePage(const SourcePage& page);
+  void ReceivePage(const reading::SourcePage& page);
   void ScannerDisabled(const QString& error);
   void AddSheetRow(const recognition::DecodedSheet& sheet);
   void SetReadButtonsEnabled(bool enabled);
@@ -96,10 +96,10 @@ class TFormImCard : public QDialog {
   ExamWorkspace workspace_;
   SettingsFile settings_;
   std::vector<std::string> department_items_;
-  NameRoster roster_;
-  CorrectOptionCounts correct_options_{};
+  reading::NameRoster roster_;
+  reading::CorrectOptionCounts correct_options_{};
   std::unique_ptr<ReadingDialogs> dialogs_;
-  SheetState state_;
+  reading::SheetState state_;
   PagePump* pump_ = nullptr;
   int counter_ = 1;     // the sheet counter of the run
   int stored_ = 0;      // sheets stored since the window opened (rows of the grid)
@@ -126,4 +126,4 @@ class TFormImCard : public QDialog {
   QTableWidget* AdvGrid1 = nullptr;
 };
 
-}  // namespace dapan::reading::ui
+}  // namespace dapan::ui

@@ -10,15 +10,16 @@
 #include <QVBoxLayout>
 
 #include "answerkey/key_text.h"
-#include "answerkey/ui/edit_grid.h"
-#include "reading/ui/dialog_parts.h"
-#include "reading/ui/sheet_picture.h"
-#include "shell/bit_values.h"
-#include "shell/text.h"
-#include "shell/ui/message_box.h"
-#include "shell/ui/qt_text.h"
+#include "base/bit_values.h"
+#include "base/text.h"
+#include "reading/ui/sheet_outlines.h"
+#include "widgets/dialog_parts.h"
+#include "widgets/edit_grid.h"
+#include "widgets/message_box.h"
+#include "widgets/qt_text.h"
+#include "widgets/sheet_picture.h"
 
-namespace dapan::reading::ui {
+namespace dapan::ui {
 
 using dapan::ui::EditGridColumn;
 using dapan::ui::Q;
@@ -126,9 +127,9 @@ TFormImEdit1::TFormImEdit1(QWidget* parent) : QDialog(parent) {
   layout->addLayout(right, 1);
 }
 
-void TFormImEdit1::Load(SheetState& state) {
+void TFormImEdit1::Load(reading::SheetState& state) {
   state_ = &state;
-  result_ = kCorrectionSkip;
+  result_ = reading::kCorrectionSkip;
   const recognition::DecodedSheet& sheet = state.sheet();
   Panel2->setText(SheetHeading(state.sheet_counter));
   Panel5->setText(Q(state.problems().text()));
@@ -159,7 +160,7 @@ void TFormImEdit1::Load(SheetState& state) {
   Image1->SetFitted(CheckBox1->isChecked());
 }
 
-int TFormImEdit1::Run(SheetState& state) {
+int TFormImEdit1::Run(reading::SheetState& state) {
   Load(state);
   exec();
   state_ = nullptr;
@@ -203,17 +204,17 @@ void TFormImEdit1::BitBtn1Click() {
       }
     }
   }
-  result_ = kCorrectionSaved;
+  result_ = reading::kCorrectionSaved;
   accept();
 }
 
 void TFormImEdit1::BitBtn2Click() {
-  result_ = kCorrectionSkip;
+  result_ = reading::kCorrectionSkip;
   accept();
 }
 
 void TFormImEdit1::AdvGlowButton1Click() {
-  result_ = kCorrectionStop;
+  result_ = reading::kCorrectionStop;
   accept();
 }
 
@@ -227,4 +228,4 @@ void TFormImEdit1::ImagePressed(QPoint image_point) {
   dapan::ui::ShowNotice(this, U8(InspectionText(*count)));
 }
 
-}  // namespace dapan::reading::ui
+}  // namespace dapan::ui

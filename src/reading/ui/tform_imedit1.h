@@ -15,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-namespace dapan::reading::ui {
+namespace dapan::ui {
 
 class SheetPicture;
 
@@ -26,9 +26,9 @@ class TFormImEdit1 : public QDialog {
   explicit TFormImEdit1(QWidget* parent = nullptr);
 
   // Fills the dialog from the state (the start of every showing), result 1.
-  void Load(SheetState& state);
+  void Load(reading::SheetState& state);
   // Load, show modally, and the result code.
-  int Run(SheetState& state);
+  int Run(reading::SheetState& state);
   int resultCode() const { return result_; }
 
   SheetPicture* picture() const { return Image1; }
@@ -46,8 +46,8 @@ class TFormImEdit1 : public QDialog {
   void CellEdited(int row, int column);
   void ImagePressed(QPoint image_point);
 
-  SheetState* state_ = nullptr;
-  int result_ = kCorrectionSkip;
+  reading::SheetState* state_ = nullptr;
+  int result_ = reading::kCorrectionSkip;
 
   QLabel* Panel2 = nullptr;  // "%d번째 답안지 오류 내용"
   QLabel* Panel5 = nullptr;  // the problem list
@@ -68,4 +68,4 @@ class TFormImEdit1 : public QDialog {
   SheetPicture* Image1 = nullptr;
 };
 
-}  // namespace dapan::reading::ui
+}  // namespace dapan::ui

@@ -7,12 +7,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "reading/ui/dialog_parts.h"
-#include "reading/ui/sheet_picture.h"
-#include "shell/ui/message_box.h"
-#include "shell/ui/qt_text.h"
+#include "reading/ui/sheet_outlines.h"
+#include "widgets/dialog_parts.h"
+#include "widgets/message_box.h"
+#include "widgets/qt_text.h"
+#include "widgets/sheet_picture.h"
 
-namespace dapan::reading::ui {
+namespace dapan::ui {
 
 TFormImEdit2::TFormImEdit2(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormImEdit2"));
@@ -68,9 +69,9 @@ TFormImEdit2::TFormImEdit2(QWidget* parent) : QDialog(parent) {
   layout->addWidget(Image1, 1);
 }
 
-void TFormImEdit2::Load(SheetState& state) {
+void TFormImEdit2::Load(reading::SheetState& state) {
   state_ = &state;
-  result_ = kRejectionNext;
+  result_ = reading::kRejectionNext;
   setWindowTitle(QStringLiteral(" %1번째 답안지").arg(state.sheet_counter));
   Panel4->setText(SheetHeading(state.sheet_counter));
   Memo1->clear();
@@ -79,7 +80,7 @@ void TFormImEdit2::Load(SheetState& state) {
   Image1->SetFitted(CheckBox1->isChecked());
 }
 
-int TFormImEdit2::Run(SheetState& state) {
+int TFormImEdit2::Run(reading::SheetState& state) {
   Load(state);
   exec();
   state_ = nullptr;
@@ -92,12 +93,12 @@ void TFormImEdit2::showEvent(QShowEvent* event) {
 }
 
 void TFormImEdit2::BitBtn2Click() {
-  result_ = kRejectionNext;
+  result_ = reading::kRejectionNext;
   accept();
 }
 
 void TFormImEdit2::AdvGlowButton1Click() {
-  result_ = kRejectionStop;
+  result_ = reading::kRejectionStop;
   accept();
 }
 
@@ -110,4 +111,4 @@ void TFormImEdit2::ImagePressed(QPoint image_point) {
   }
 }
 
-}  // namespace dapan::reading::ui
+}  // namespace dapan::ui

@@ -12,7 +12,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace dapan::reading::ui {
+namespace dapan::ui {
 
 class SheetPicture;
 
@@ -22,8 +22,8 @@ class TFormImEdit2 : public QDialog {
  public:
   explicit TFormImEdit2(QWidget* parent = nullptr);
 
-  void Load(SheetState& state);
-  int Run(SheetState& state);
+  void Load(reading::SheetState& state);
+  int Run(reading::SheetState& state);
   int resultCode() const { return result_; }
 
   SheetPicture* picture() const { return Image1; }
@@ -39,8 +39,8 @@ class TFormImEdit2 : public QDialog {
  private:
   void ImagePressed(QPoint image_point);
 
-  SheetState* state_ = nullptr;
-  int result_ = kRejectionNext;
+  reading::SheetState* state_ = nullptr;
+  int result_ = reading::kRejectionNext;
 
   QLabel* Panel4 = nullptr;  // "%d번째 답안지 오류 내용"
   QPlainTextEdit* Memo1 = nullptr;
@@ -49,4 +49,4 @@ class TFormImEdit2 : public QDialog {
   SheetPicture* Image1 = nullptr;
 };
 
-}  // namespace dapan::reading::ui
+}  // namespace dapan::ui

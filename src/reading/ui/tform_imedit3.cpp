@@ -8,13 +8,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "browser/ui/tform_imedit5.h"
-#include "reading/ui/dialog_parts.h"
-#include "reading/ui/sheet_picture.h"
-#include "shell/text.h"
-#include "shell/ui/qt_text.h"
+#include "base/text.h"
+#include "widgets/dialog_parts.h"
+#include "widgets/qt_text.h"
+#include "widgets/sheet_picture.h"
+#include "widgets/tform_imedit5.h"
 
-namespace dapan::reading::ui {
+namespace dapan::ui {
 
 using dapan::ui::Q;
 using dapan::ui::U8;
@@ -115,9 +115,9 @@ TFormImEdit3::TFormImEdit3(QWidget* parent) : QDialog(parent) {
   layout->addWidget(PageControl1, 1);
 }
 
-void TFormImEdit3::Load(SheetState& state) {
+void TFormImEdit3::Load(reading::SheetState& state) {
   state_ = &state;
-  result_ = kDuplicateSkip;
+  result_ = reading::kDuplicateSkip;
   PageControl1->setCurrentIndex(0);
   Panel2->setText(SheetHeading(state.sheet_counter));
   Panel5->setText(Q(state.problems().text()));
@@ -133,7 +133,7 @@ void TFormImEdit3::Load(SheetState& state) {
   Image2->SetImage(dapan::ui::ReadSheetImage(sheet.stored.image_path));  // none when missing
 }
 
-int TFormImEdit3::Run(SheetState& state) {
+int TFormImEdit3::Run(reading::SheetState& state) {
   Load(state);
   exec();
   state_ = nullptr;
@@ -150,7 +150,7 @@ void TFormImEdit3::BitBtn1Click() {
     state_->sheet().suhom = U8(Edit1->text());
     state_->sheet().name = U8(Edit2->text());
   }
-  result_ = kDuplicateRenameCurrent;
+  result_ = reading::kDuplicateRenameCurrent;
   accept();
 }
 
@@ -159,18 +159,18 @@ void TFormImEdit3::AdvGlowButton2Click() {
     state_->sheet().stored.suhom = U8(Edit21->text());
     state_->sheet().stored.name = U8(Edit22->text());
   }
-  result_ = kDuplicateRenameStored;
+  result_ = reading::kDuplicateRenameStored;
   accept();
 }
 
 void TFormImEdit3::BitBtn2Click() {
-  result_ = kDuplicateSkip;
+  result_ = reading::kDuplicateSkip;
   accept();
 }
 
 void TFormImEdit3::AdvGlowButton1Click() {
-  result_ = kDuplicateStop;
+  result_ = reading::kDuplicateStop;
   accept();
 }
 
-}  // namespace dapan::reading::ui
+}  // namespace dapan::ui

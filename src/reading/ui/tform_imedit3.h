@@ -14,7 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace dapan::reading::ui {
+namespace dapan::ui {
 
 class SheetPicture;
 
@@ -24,8 +24,8 @@ class TFormImEdit3 : public QDialog {
  public:
   explicit TFormImEdit3(QWidget* parent = nullptr);
 
-  void Load(SheetState& state);
-  int Run(SheetState& state);
+  void Load(reading::SheetState& state);
+  int Run(reading::SheetState& state);
   int resultCode() const { return result_; }
 
   SheetPicture* currentPicture() const { return Image1; }
@@ -41,8 +41,8 @@ class TFormImEdit3 : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  SheetState* state_ = nullptr;
-  int result_ = kDuplicateSkip;
+  reading::SheetState* state_ = nullptr;
+  int result_ = reading::kDuplicateSkip;
 
   QLabel* Panel2 = nullptr;  // "%d번째 답안지 오류 내용"
   QLabel* Panel5 = nullptr;  // the problem list
@@ -56,4 +56,4 @@ class TFormImEdit3 : public QDialog {
   SheetPicture* Image2 = nullptr;
 };
 
-}  // namespace dapan::reading::ui
+}  // namespace dapan::ui

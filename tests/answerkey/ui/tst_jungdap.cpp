@@ -8,11 +8,11 @@
 #include <QtTest>
 
 #include "answerkey/answer_key.h"
-#include "answerkey/ui/edit_grid.h"
 #include "answerkey/ui/tform_jungdap.h"
-#include "shell/ui/message_box.h"
-#include "shell/ui/tform_menu.h"
+#include "app/ui/tform_menu.h"
 #include "support/temp_dir.h"
+#include "widgets/edit_grid.h"
+#include "widgets/message_box.h"
 
 using namespace dapan;
 using dapan::testing::ReadFile;

@@ -12,15 +12,15 @@
 #include <functional>
 
 #include "answerkey/key_text.h"
-#include "answerkey/ui/edit_grid.h"
+#include "app/ui/tform_menu.h"
+#include "browser/browser_test_support.h"
 #include "browser/ui/record_grid_model.h"
 #include "browser/ui/tform_imedit11.h"
 #include "browser/ui/tform_imedit4.h"
-#include "browser/ui/tform_imedit5.h"
-#include "browser/browser_test_support.h"
 #include "recognition/sheet_renderer.h"
-#include "shell/ui/message_box.h"
-#include "shell/ui/tform_menu.h"
+#include "widgets/edit_grid.h"
+#include "widgets/message_box.h"
+#include "widgets/tform_imedit5.h"
 
 using namespace dapan;
 using dapan::browser::testing::Ox;

@@ -6,9 +6,9 @@
 #include "answerkey/answer_key.h"
 #include "grading/ui/tform_print1.h"
 #include "sheettable/sheet_table.h"
-#include "shell/ui/message_box.h"
 #include "spreadsheet/workbook.h"
 #include "support/temp_dir.h"
+#include "widgets/message_box.h"
 
 using dapan::testing::TempDir;
 using dapan::ui::MessageBox;

@@ -17,15 +17,15 @@
 #include "../pdf_writer.h"
 #include "answerkey/answer_key.h"
 #include "answerkey/record_file.h"
+#include "base/exam_workspace.h"
+#include "base/text.h"
 #include "reading/reading_state.h"
 #include "recognition/halve.h"
 #include "recognition/image_files.h"
 #include "recognition/sheet_recognition.h"
 #include "recognition/sheet_renderer.h"
 #include "sheettable/sheet_table.h"
-#include "shell/exam_workspace.h"
-#include "shell/text.h"
-#include "shell/ui/message_box.h"
+#include "widgets/message_box.h"
 
 namespace dapan::reading::testing {
 

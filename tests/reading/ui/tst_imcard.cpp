@@ -15,24 +15,25 @@
 #include <QtTest>
 
 #include "../sane_test_scanner.h"
+#include "app/ui/tform_menu.h"
+#include "base/settings_file.h"
+#include "basedata/base_data.h"
 #include "reading/page_sources.h"
 #include "reading/ui/reading_dialogs.h"
+#include "reading/ui/sheet_outlines.h"
 #include "reading/ui/source_dialogs.h"
-#include "reading/ui/sheet_picture.h"
 #include "reading/ui/tform_imcard.h"
 #include "reading/ui/tform_imedit1.h"
 #include "reading/ui/tform_imedit2.h"
 #include "reading/ui/tform_imedit3.h"
 #include "reading_window_support.h"
-#include "shell/base_data.h"
-#include "shell/settings_file.h"
-#include "shell/ui/qt_text.h"
-#include "shell/ui/tform_menu.h"
+#include "widgets/qt_text.h"
+#include "widgets/sheet_picture.h"
 
 using namespace dapan;
 using namespace dapan::reading;
 using namespace dapan::reading::testing;
-using dapan::reading::ui::TFormImCard;
+using dapan::ui::TFormImCard;
 using dapan::ui::MessageBox;
 using dapan::ui::Q;
 using dapan::ui::QPath;
@@ -87,9 +88,9 @@ class TestImCard : public QObject {
     QVERIFY(form.scanning());
     QTRY_VERIFY_WITH_TIMEOUT(!form.scanning(), 60000);
   }
-  static dapan::reading::ui::TFormImEdit1* Correction(TFormImCard& form) { return form.dialogs().correction(); }
-  static dapan::reading::ui::TFormImEdit2* Rejection(TFormImCard& form) { return form.dialogs().rejection(); }
-  static dapan::reading::ui::TFormImEdit3* Duplicate(TFormImCard& form) { return form.dialogs().duplicate(); }
+  static dapan::ui::TFormImEdit1* Correction(TFormImCard& form) { return form.dialogs().correction(); }
+  static dapan::ui::TFormImEdit2* Rejection(TFormImCard& form) { return form.dialogs().rejection(); }
+  static dapan::ui::TFormImEdit3* Duplicate(TFormImCard& form) { return form.dialogs().duplicate(); }
 
  private slots:
   // SANE reads its configuration once: the private one, with no scanner until a test names one.
@@ -268,7 +269,7 @@ class TestImCard : public QObject {
     DialogScript script;
     // Page 2: 국어 7 has two marks where the key has one. Kept as read.
     script.When(Correction(*form), [&] {
-      dapan::reading::ui::TFormImEdit1* dialog = Correction(*form);
+      dapan::ui::TFormImEdit1* dialog = Correction(*form);
       QVERIFY(form->analysing());
       QVERIFY(!Child(form.get(), "AdvGlowButton3")->isEnabled());
       QVERIFY(!Child(form.get(), "AdvGlowButton4")->isEnabled());
@@ -279,21 +280,21 @@ class TestImCard : public QObject {
     });
     // Page 3: not in the roster. Given up.
     script.When(Correction(*form), [&] {
-      dapan::reading::ui::TFormImEdit1* dialog = Correction(*form);
+      dapan::ui::TFormImEdit1* dialog = Correction(*form);
       QCOMPARE(Child<QLabel>(dialog, "Panel2")->text(), QStringLiteral("3번째 답안지 오류 내용"));
       QCOMPARE(Child<QLabel>(dialog, "Panel5")->text(), QStringLiteral(" 등록된 학과 학번이 아닙니다."));
       QTest::mouseClick(Child(dialog, "BitBtn2"), Qt::LeftButton);
     });
     // PDF page 1: a timing mark missing. Next sheet.
     script.When(Rejection(*form), [&] {
-      dapan::reading::ui::TFormImEdit2* dialog = Rejection(*form);
+      dapan::ui::TFormImEdit2* dialog = Rejection(*form);
       QCOMPARE(dialog->windowTitle(), QStringLiteral(" 4번째 답안지"));
       QCOMPARE(Child(dialog, "BitBtn2")->text(), QStringLiteral("다른 답안지 계속 분석"));
       QTest::mouseClick(Child(dialog, "BitBtn2"), Qt::LeftButton);
     });
     // PDF page 2: the first sheet again. Both tabs shown; the current sheet gets a new number.
     script.When(Duplicate(*form), [&] {
-      dapan::reading::ui::TFormImEdit3* dialog = Duplicate(*form);
+      dapan::ui::TFormImEdit3* dialog = Duplicate(*form);
       QCOMPARE(Child<QLabel>(dialog, "Panel2")->text(), QStringLiteral("5번째 답안지 오류 내용"));
       auto* tabs = Child<QTabWidget>(dialog, "PageControl1");
       QCOMPARE(tabs->currentIndex(), 0);

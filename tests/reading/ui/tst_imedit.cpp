@@ -11,22 +11,23 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include "reading/ui/sheet_picture.h"
+#include "reading/ui/sheet_outlines.h"
 #include "reading/ui/tform_imedit1.h"
 #include "reading/ui/tform_imedit2.h"
 #include "reading/ui/tform_imedit3.h"
 #include "reading_window_support.h"
 #include "recognition/sampling.h"
-#include "shell/ui/qt_text.h"
+#include "widgets/qt_text.h"
+#include "widgets/sheet_picture.h"
 
 using namespace dapan;
 using namespace dapan::reading;
 using namespace dapan::reading::testing;
-using dapan::reading::ui::CellAt;
-using dapan::reading::ui::SheetPicture;
-using dapan::reading::ui::TFormImEdit1;
-using dapan::reading::ui::TFormImEdit2;
-using dapan::reading::ui::TFormImEdit3;
+using dapan::ui::CellAt;
+using dapan::ui::SheetPicture;
+using dapan::ui::TFormImEdit1;
+using dapan::ui::TFormImEdit2;
+using dapan::ui::TFormImEdit3;
 using dapan::ui::MessageBox;
 using dapan::ui::Q;
 using recognition::CellState;
@@ -340,7 +341,7 @@ class TestImEdit : public QObject {
     Child<QCheckBox>(&dialog, "CheckBox1")->setChecked(true);
     const QRect drawn = picture->PictureRect();
     QCOMPARE(picture->ImagePoint(QPoint(drawn.width() + 5, 5)), std::optional<QPoint>());
-    QCOMPARE(CellAt(state.recognition, QPoint(-1, -1)), std::optional<dapan::reading::ui::CellPosition>());
+    QCOMPARE(CellAt(state.recognition, QPoint(-1, -1)), std::optional<dapan::ui::CellPosition>());
   }
 
   void rejectionNoticeOutlinesWhatWasFound() {
@@ -404,7 +405,7 @@ class TestImEdit : public QObject {
       script.When(&dialog, [&] {
         QCOMPARE(Child<QPlainTextEdit>(&dialog, "Memo1")->toPlainText(),
                  QStringLiteral(" 타이밍 마크를 찾을 수 없음 (용지 방향 확인)"));
-        QCOMPARE(dialog.picture()->image(), dapan::reading::ui::ToQImage(state.analysis));  // nothing outlined
+        QCOMPARE(dialog.picture()->image(), dapan::ui::ToQImage(state.analysis));  // nothing outlined
         QCOMPARE(Child(&dialog, "BitBtn2")->text(), QStringLiteral("다른 답안지 계속 분석"));
         QCOMPARE(Child(&dialog, "AdvGlowButton1")->text(), QStringLiteral("모든 분석 취소하고 스캔 종료"));
         Press(&dialog, c.button);
@@ -441,7 +442,7 @@ class TestImEdit : public QObject {
     QCOMPARE(Child<QLineEdit>(&dialog, "Edit22")->text(), QStringLiteral("홍길동"));
     QCOMPARE(dialog.focusWidget(), Child<QPushButton>(&dialog, "BitBtn1"));
     // The current sheet as read, without outlines, at natural size; the stored one from its file.
-    QCOMPARE(dialog.currentPicture()->image(), dapan::reading::ui::ToQImage(state.analysis));
+    QCOMPARE(dialog.currentPicture()->image(), dapan::ui::ToQImage(state.analysis));
     QVERIFY(!dialog.currentPicture()->fitted());
     QCOMPARE(dialog.storedPicture()->image().size(), QSize(120, 90));
     QCOMPARE(Child(&dialog, "AdvGlowButton2")->text(), QStringLiteral("저장 후 계속 분석"));

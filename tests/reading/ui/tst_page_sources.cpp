@@ -17,16 +17,16 @@
 #include <mutex>
 
 #include "../sane_test_scanner.h"
+#include "base/settings_file.h"
 #include "reading/page_sources.h"
 #include "reading/ui/page_pump.h"
 #include "reading/ui/source_dialogs.h"
 #include "recognition/image_files.h"
-#include "shell/settings_file.h"
-#include "shell/ui/message_box.h"
+#include "widgets/message_box.h"
 
 using namespace dapan;
 using namespace dapan::reading;
-using dapan::reading::ui::PagePump;
+using dapan::ui::PagePump;
 using dapan::testing::SaneTestScanner;
 using dapan::testing::TempDir;
 using dapan::ui::FileDialog;
@@ -171,7 +171,7 @@ class TestPageSources : public QObject {
   }
   void init() {
     MessageBox::ClearShown();
-    reading::ui::SetSourceListerForTests(nullptr);
+    ui::SetSourceListerForTests(nullptr);
   }
 
   // Pages arrive on the window thread in order, read on another; a file source is read one page
@@ -317,7 +317,7 @@ class TestPageSources : public QObject {
   // one selected; select, cancel, and a read button closing it.
   void chooserListsChoosesAndCloses() {
     std::atomic<bool> release = false;
-    reading::ui::SetSourceListerForTests([&release](std::string* error) {
+    ui::SetSourceListerForTests([&release](std::string* error) {
       while (!release) QThread::msleep(2);
       if (error) error->clear();
       return std::vector<PageSourceInfo>{Scanner("A"), Scanner("B"), PageSourceInfo::ImageFiles()};
@@ -334,30 +334,30 @@ class TestPageSources : public QObject {
       list->setCurrentRow(0);
       dialog->findChild<QPushButton*>("SelectButton")->click();
     });
-    QVERIFY(!reading::ui::SourceDialogOpen());
-    std::optional<PageSourceInfo> chosen = reading::ui::ChooseSource(nullptr, "B");
+    QVERIFY(!ui::SourceDialogOpen());
+    std::optional<PageSourceInfo> chosen = ui::ChooseSource(nullptr, "B");
     QCOMPARE(before, QStringList{"이미지 파일"});
     QCOMPARE(after, (QStringList{"A", "B", "이미지 파일"}));
     QVERIFY(chosen);
     QCOMPARE(chosen->product_name, std::string("A"));
-    QVERIFY(!reading::ui::SourceDialogOpen());
+    QVERIFY(!ui::SourceDialogOpen());
 
     WhenDialog("원본 선택", [](QDialog* dialog) { dialog->findChild<QPushButton*>("CancelButton")->click(); });
-    QVERIFY(!reading::ui::ChooseSource(nullptr, ""));
+    QVERIFY(!ui::ChooseSource(nullptr, ""));
 
     bool closed = false;
     WhenDialog("원본 선택", [&](QDialog*) {
-      QVERIFY(reading::ui::SourceDialogOpen());
-      closed = reading::ui::CloseOpenSourceDialog();
+      QVERIFY(ui::SourceDialogOpen());
+      closed = ui::CloseOpenSourceDialog();
     });
-    QVERIFY(!reading::ui::ChooseSource(nullptr, "A"));
+    QVERIFY(!ui::ChooseSource(nullptr, "A"));
     QVERIFY(closed);
-    QVERIFY(!reading::ui::CloseOpenSourceDialog());
+    QVERIFY(!ui::CloseOpenSourceDialog());
   }
 
   // SANE that cannot start: the dialog still offers the files and says what is missing.
   void chooserWithoutSaneOffersTheFiles() {
-    reading::ui::SetSourceListerForTests([](std::string* error) {
+    ui::SetSourceListerForTests([](std::string* error) {
       *error = "스캐너 인터페이스(SANE)를 시작할 수 없습니다: 잘못된 값입니다";
       return std::vector<PageSourceInfo>{PageSourceInfo::ImageFiles()};
     });
@@ -368,7 +368,7 @@ class TestPageSources : public QObject {
       status = label->text();
       dialog->findChild<QPushButton*>("SelectButton")->click();
     });
-    std::optional<PageSourceInfo> chosen = reading::ui::ChooseSource(nullptr, "");
+    std::optional<PageSourceInfo> chosen = ui::ChooseSource(nullptr, "");
     QCOMPARE(status, QStringLiteral("Twain 설치 필요\n스캐너 인터페이스(SANE)를 시작할 수 없습니다: 잘못된 값입니다"));
     QVERIFY(chosen);
     QCOMPARE(chosen->kind, PageSourceInfo::Kind::kImageFiles);
@@ -393,13 +393,13 @@ class TestPageSources : public QObject {
       dialog->findChild<QPushButton*>("AddFolderButton")->click();
       ok->click();
     });
-    QVERIFY(reading::ui::EditSourceOptions(nullptr, PageSourceInfo::ImageFiles(), options));
+    QVERIFY(ui::EditSourceOptions(nullptr, PageSourceInfo::ImageFiles(), options));
     QVERIFY(!ok_enabled_when_empty);
     QCOMPARE(options.files, (std::vector<std::filesystem::path>{dir / "a.tif", dir / "b.pdf", dir / "scans"}));
 
     WhenDialog("장치 설정 구성", [](QDialog* dialog) { dialog->findChild<QPushButton*>("CancelButton")->click(); });
     const SourceOptions kept = options;
-    QVERIFY(!reading::ui::EditSourceOptions(nullptr, PageSourceInfo::ImageFiles(), options));
+    QVERIFY(!ui::EditSourceOptions(nullptr, PageSourceInfo::ImageFiles(), options));
     QCOMPARE(options, kept);
   }
 
@@ -428,7 +428,7 @@ class TestPageSources : public QObject {
       dialog->findChild<QRadioButton*>("FlatbedRadio")->click();
       dialog->findChild<QPushButton*>("OkButton")->click();
     });
-    QVERIFY(reading::ui::EditSourceOptions(nullptr, test, options));
+    QVERIFY(ui::EditSourceOptions(nullptr, test, options));
     QCOMPARE(resolutions.first(), QStringLiteral("75 DPI"));
     QCOMPARE(modes, (QStringList{"회색조 (Gray)", "컬러 (Color)"}));
     QCOMPARE(initial_mode, QStringLiteral("컬러 (Color)"));  // no remembered mode: colour
@@ -447,7 +447,7 @@ class TestPageSources : public QObject {
       QCOMPARE(dialog->findChild<QComboBox*>("ResolutionCombo")->currentText(), QStringLiteral("300 DPI"));
       dialog->findChild<QPushButton*>("CancelButton")->click();
     });
-    QVERIFY(!reading::ui::EditSourceOptions(nullptr, gone, options));
+    QVERIFY(!ui::EditSourceOptions(nullptr, gone, options));
     QVERIFY(!status.isEmpty());
   }
 
@@ -464,14 +464,14 @@ class TestPageSources : public QObject {
     files.files = {dir / "a.png", dir / "b.png"};
     WriteSourceOptions(settings, files);
     settings.WriteSetting(settings::kScanner, "이미지 파일");
-    std::unique_ptr<PageSource> source = reading::ui::StartPageSource(nullptr, settings, false);
+    std::unique_ptr<PageSource> source = ui::StartPageSource(nullptr, settings, false);
     QVERIFY(source);
     QCOMPARE(source->Next()->image.width, 40);
 
     // A remembered scanner that is there: opened without dialogs and remembered with its identity.
     settings.WriteSetting(settings::kScanner, "Noname frontend-tester (test:1)");
     settings.WriteSetting(settings::kSourceResolution, "25");
-    source = reading::ui::StartPageSource(nullptr, settings, false);
+    source = ui::StartPageSource(nullptr, settings, false);
     QVERIFY(source);
     QVERIFY(source->MovesPaper());
     QCOMPARE(source->Next()->image.width, 78);
@@ -489,7 +489,7 @@ class TestPageSources : public QObject {
       list->setCurrentRow(0);
       dialog->findChild<QPushButton*>("SelectButton")->click();
     });
-    source = reading::ui::StartPageSource(nullptr, settings, false);
+    source = ui::StartPageSource(nullptr, settings, false);
     QVERIFY(source);
     QCOMPARE(choosers, 1);
     QCOMPARE(reading::RememberedSourceName(settings), std::string("Noname frontend-tester (test:0)"));
@@ -505,7 +505,7 @@ class TestPageSources : public QObject {
       });
       dialog->findChild<QPushButton*>("SelectButton")->click();
     });
-    source = reading::ui::StartPageSource(nullptr, settings, true);
+    source = ui::StartPageSource(nullptr, settings, true);
     QVERIFY(source);
     QCOMPARE(reading::RememberedSourceName(settings), std::string("이미지 파일"));
     QCOMPARE(reading::ReadSourceOptions(settings).files, files.files);
@@ -525,31 +525,31 @@ class TestPageSources : public QObject {
       ++settings_dialogs;
       dialog->findChild<QPushButton*>("CancelButton")->click();
     });
-    QVERIFY(!reading::ui::StartPageSource(nullptr, settings, false));
+    QVERIFY(!ui::StartPageSource(nullptr, settings, false));
     QCOMPARE(settings_dialogs, 1);
 
     settings.WriteSetting(settings::kScanner, "Noname frontend-tester");
-    reading::ui::SetSourceListerForTests([](std::string* error) {
+    ui::SetSourceListerForTests([](std::string* error) {
       *error = "스캐너 인터페이스(SANE)를 시작할 수 없습니다";
       return std::vector<PageSourceInfo>{PageSourceInfo::ImageFiles()};
     });
-    QVERIFY(!reading::ui::StartPageSource(nullptr, settings, false));
+    QVERIFY(!ui::StartPageSource(nullptr, settings, false));
     QCOMPARE(MessageBox::ShownBoxes().size(), 1);
     QCOMPARE(MessageBox::ShownBoxes()[0].text, QStringLiteral("Twain 설치 필요"));
     QCOMPARE(MessageBox::ShownBoxes()[0].caption, QStringLiteral("알림"));
 
     MessageBox::ClearShown();
-    reading::ui::SetSourceListerForTests([](std::string*) {
+    ui::SetSourceListerForTests([](std::string*) {
       return std::vector<PageSourceInfo>{Scanner("Gone"), PageSourceInfo::ImageFiles()};
     });
     bool second_press = false;
-    WhenDialog("원본 선택", [&](QDialog*) { second_press = reading::ui::CloseOpenSourceDialog(); });
-    QVERIFY(!reading::ui::StartPageSource(nullptr, settings, true));
+    WhenDialog("원본 선택", [&](QDialog*) { second_press = ui::CloseOpenSourceDialog(); });
+    QVERIFY(!ui::StartPageSource(nullptr, settings, true));
     QVERIFY(second_press);
     QCOMPARE(MessageBox::ShownBoxes().size(), 0);
 
     settings.WriteSetting(settings::kScanner, "Gone");
-    QVERIFY(!reading::ui::StartPageSource(nullptr, settings, false));
+    QVERIFY(!ui::StartPageSource(nullptr, settings, false));
     QCOMPARE(MessageBox::ShownBoxes().size(), 1);
     QVERIFY(MessageBox::ShownBoxes()[0].text.startsWith("스캐너를 열 수 없습니다 (Gone)"));
     QCOMPARE(reading::RememberedSourceName(settings), std::string("Gone"));
@@ -571,16 +571,16 @@ class TestPageSources : public QObject {
       QTRY_COMPARE(dialog->findChild<QListWidget*>("SourceList")->count(), 3);
       save(dialog, "source_chooser.png");
     });
-    reading::ui::ChooseSource(nullptr, "Noname frontend-tester (test:1)");
+    ui::ChooseSource(nullptr, "Noname frontend-tester (test:1)");
     SourceOptions options;
     WhenDialog("장치 설정 구성", [&](QDialog* dialog) {
       QTRY_COMPARE(dialog->findChild<QComboBox*>("ResolutionCombo")->count(), 8);
       save(dialog, "source_settings_scanner.png");
     });
-    reading::ui::EditSourceOptions(nullptr, ListPageSources()[0], options);
+    ui::EditSourceOptions(nullptr, ListPageSources()[0], options);
     options.files = {"/home/시험실/스캔/1학년", "/home/시험실/스캔/추가분.pdf"};
     WhenDialog("장치 설정 구성", [&](QDialog* dialog) { save(dialog, "source_settings_files.png"); });
-    reading::ui::EditSourceOptions(nullptr, PageSourceInfo::ImageFiles(), options);
+    ui::EditSourceOptions(nullptr, PageSourceInfo::ImageFiles(), options);
   }
 };
 

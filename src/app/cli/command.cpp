@@ -1,0 +1,24 @@
+#include "app/cli/command.h"
+
+#include <algorithm>
+
+namespace dapan::cli {
+namespace {
+
+std::vector<Command>& Registry() {
+  static std::vector<Command> commands;
+  return commands;
+}
+
+}  // namespace
+
+const std::vector<Command>& Commands() { return Registry(); }
+
+RegisterCommand::RegisterCommand(Command command) {
+  auto& commands = Registry();
+  const auto at = std::lower_bound(commands.begin(), commands.end(), command.name,
+                                   [](const Command& c, const std::string& name) { return c.name < name; });
+  commands.insert(at, std::move(command));
+}
+
+}  // namespace dapan::cli

@@ -1,0 +1,231 @@
+// dapan-cli read: reads sheet images or PDF files, or a scanner's stack, into the exam's
+// answer-sheet table, as the reading window does, but without an operator: a sheet that would
+// need the operator (rejected, with problems, or already stored) is not stored.
+// dapan-cli scanners: the page sources the reading window offers.
+#include <charconv>
+#include <ostream>
+
+#include "answerkey/answer_key.h"
+#include "app/cli/command.h"
+#include "app/menu_guards.h"
+#include "base/prompter.h"
+#include "basedata/base_data.h"
+#include "reading/analyse_sheet.h"
+#include "reading/page_sources.h"
+#include "reading/scripted_dialogs.h"
+#include "recognition/halve.h"
+#include "recognition/sheet_json.h"
+
+namespace dapan::cli {
+namespace {
+
+using namespace dapan::reading;
+using recognition::JsonString;
+
+constexpr const char* kReadUsage =
+    "read [--department CODE] [--subjects MASK] [--no-roster-check] [--no-multi-check] [--no-blank-check]\n"
+    "         [--sensitivity I] [--min-dark N] FILE|FOLDER... | --scanner NAME";
+constexpr const char* kReadSummary =
+    "read sheet images (JPEG, PNG, BMP, TIFF) and PDF files (200 DPI) into the exam's table; folders in\n"
+    "      name order. Sheets with any problem, rejected or already stored are not stored. One JSON line\n"
+    "      per page, then a summary. Without --department / --subjects each sheet's own department /\n"
+    "      subjects are taken, so those two checks pass. The roster comes from 기초자료.xlsx.\n"
+    "      --scanner reads a SANE scanner's stack (name as `scanners` lists it) with the options the\n"
+    "      reading window remembered.";
+constexpr const char* kScannersUsage = "scanners";
+constexpr const char* kScannersSummary =
+    "list the page sources: the SANE scanners, then the image files; one JSON line each.";
+
+std::optional<long long> WholeInt(const std::string& text) {
+  long long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+int Usage(Context& ctx, const std::string& problem) {
+  ctx.err << "dapan-cli: " << problem << "\nusage: dapan-cli " << kReadUsage << "\n";
+  return kExitUsage;
+}
+
+const char* OutcomeName(SheetOutcome outcome) {
+  switch (outcome) {
+    case SheetOutcome::kStored: return "stored";
+    case SheetOutcome::kRejected: return "rejected";
+    case SheetOutcome::kProblems: return "problems";
+    case SheetOutcome::kDuplicate: return "duplicate";
+    case SheetOutcome::kFailed: return "failed";
+  }
+  return "failed";
+}
+
+std::string JsonList(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + JsonString(items[i]);
+  return out + "]";
+}
+
+struct Tally {
+  int pages = 0, stored = 0, rejected = 0, problems = 0, duplicate = 0, unreadable = 0, failed = 0;
+};
+
+int Read(Context& ctx, const std::vector<std::string>& args) {
+  AnalyseContext analyse;
+  analyse.settings = recognition::ReadRecognitionSettings(ctx.settings);
+  analyse.choices.department.reset();  // each sheet's own, unless given
+  analyse.choices.subject_mask.reset();
+  std::vector<std::filesystem::path> inputs;
+  std::optional<std::string> scanner;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") {
+      inputs.insert(inputs.end(), args.begin() + static_cast<long>(i) + 1, args.end());
+      break;
+    }
+    if (!arg.starts_with("--")) {
+      inputs.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--no-roster-check") { analyse.choices.roster_check = false; continue; }
+    if (arg == "--no-multi-check") { analyse.choices.multi_check = false; continue; }
+    if (arg == "--no-blank-check") { analyse.choices.blank_check = false; continue; }
+    if (i + 1 >= args.size()) return Usage(ctx, arg + " needs a value");
+    const std::string& value = args[++i];
+    const auto number = WholeInt(value);
+    if (arg == "--department") {
+      if (!number || *number < 0 || *number > 99) return Usage(ctx, "--department takes a code 0..99");
+      analyse.choices.department = static_cast<int>(*number);
+    } else if (arg == "--subjects") {
+      if (!number || *number < 0 || *number > 7) {
+        return Usage(ctx, "--subjects takes a mask 0..7 (1 국어 + 2 영어 + 4 수학)");
+      }
+      analyse.choices.subject_mask = static_cast<int>(*number);
+    } else if (arg == "--sensitivity") {
+      if (!number || *number < 0 || *number >= recognition::kSensitivityLevels) {
+        return Usage(ctx, "--sensitivity takes an item index 0..9");
+      }
+      analyse.settings.sensitivity_index = static_cast<int>(*number);
+    } else if (arg == "--scanner") {
+      scanner = value;
+    } else if (arg == "--min-dark") {
+      if (!number) return Usage(ctx, "--min-dark takes an integer");
+      analyse.settings.min_dark = value;
+    } else {
+      return Usage(ctx, "unknown option " + arg);
+    }
+  }
+  if (inputs.empty() && !scanner) return Usage(ctx, "no file or folder given");
+  if (!inputs.empty() && scanner) return Usage(ctx, "--scanner reads no files");
+
+  // The reading window opens only with an answer key; it counts the correct options once.
+  if (const auto refusal = GuardMessage(MenuAction::kReading, ctx.workspace)) {
+    ctx.err << "dapan-cli: " << *refusal << " (" << ctx.workspace.answer_key_file.string() << ")\n";
+    return kExitFailure;
+  }
+  const AnswerKeyRead key = ReadAnswerKey(ctx.workspace.answer_key_file);
+  if (key.failure) {
+    ctx.err << "dapan-cli: " << key.failure->file.string() << ": " << key.failure->reason << "\n";
+    return kExitFailure;
+  }
+  analyse.choices.correct_options = CountCorrectOptions(key.key);
+  const NameRoster roster(LoadNameRoster(ctx.program_dir));
+  if (analyse.choices.roster_check && roster.size() == 0) {
+    // Every sheet would fail the roster check; say why before the lines come.
+    ctx.err << "dapan-cli: " << kBaseDataFileName
+            << "에 명단이 없어 모든 답안지가 명단 검사에서 걸립니다 (--no-roster-check로 끌 수 있습니다)\n";
+  }
+  CreateExamFolders(ctx.workspace);
+
+  ScriptedDialogs dialogs;  // no answers queued: every dialog gives the sheet up and goes on
+  ScriptedPrompter prompter;
+  analyse.roster = &roster;
+  analyse.table_file = ctx.workspace.table_file;
+  analyse.image_folder = ctx.workspace.sheet_image_folder;
+  analyse.dialogs = &dialogs;
+  analyse.prompter = &prompter;
+
+  Tally tally;
+  bool stopped = false;
+  std::string error;
+  std::unique_ptr<PageSource> source;
+  if (scanner) {
+    const std::optional<PageSourceInfo> found = FindPageSource(ListPageSources(&error), *scanner);
+    if (!found || found->kind != PageSourceInfo::Kind::kScanner) {
+      ctx.err << "dapan-cli: no scanner named " << *scanner << (error.empty() ? "" : " (" + error + ")") << "\n";
+      return kExitFailure;
+    }
+    source = OpenPageSource(*found, ReadSourceOptions(ctx.settings), error);
+  } else {
+    SourceOptions options;
+    options.files = inputs;
+    source = OpenPageSource(PageSourceInfo::ImageFiles(), options, error);
+  }
+  if (!source) {
+    ctx.err << "dapan-cli: " << error << "\n";
+    return kExitFailure;
+  }
+  SheetState state;
+  while (auto page = source->Next()) {
+    ++tally.pages;
+    std::string line = "{\"file\": " + JsonString(page->file.string()) + ", \"page\": " + std::to_string(page->page);
+    if (!page->ok()) {
+      ++tally.unreadable;
+      ctx.out << line << ", \"outcome\": \"unreadable\", \"problems\": [" << JsonString(page->error) << "]}\n";
+      continue;
+    }
+    state.analysis = recognition::MakeAnalysisImage(page->image.view());
+    page->image = {};  // the page itself is not needed any more
+    const AnalyseResult result = AnalyseSheet(state, analyse);
+    ++state.sheet_counter;
+    switch (result.outcome) {
+      case SheetOutcome::kStored: ++tally.stored; break;
+      case SheetOutcome::kRejected: ++tally.rejected; break;
+      case SheetOutcome::kProblems: ++tally.problems; break;
+      case SheetOutcome::kDuplicate: ++tally.duplicate; break;
+      case SheetOutcome::kFailed: ++tally.failed; break;
+    }
+    line += std::string(", \"outcome\": \"") + OutcomeName(result.outcome) + "\", \"problems\": " +
+            JsonList(result.problems);
+    if (result.outcome == SheetOutcome::kStored) {
+      line += ", \"key\": " + JsonString(result.record_key) + ", \"image\": " + JsonString(result.image_name);
+    }
+    ctx.out << line << "}\n";
+    ctx.out.flush();
+    if (result.stop) {
+      stopped = true;
+      break;
+    }
+  }
+  for (const ScriptedPrompter::Shown& shown : prompter.shown()) ctx.err << "dapan-cli: " << shown.text << "\n";
+  // A scanner that failed ends the run early: say why (the pages read are in).
+  const std::string source_error = source->error();
+  if (!source_error.empty()) ctx.err << "dapan-cli: " << source_error << "\n";
+  ctx.out << "{\"summary\": true, \"pages\": " << tally.pages << ", \"stored\": " << tally.stored
+          << ", \"rejected\": " << tally.rejected << ", \"problems\": " << tally.problems
+          << ", \"duplicate\": " << tally.duplicate << ", \"unreadable\": " << tally.unreadable
+          << ", \"failed\": " << tally.failed << ", \"stopped\": " << (stopped ? "true" : "false") << "}\n";
+  return stopped || !source_error.empty() ? kExitFailure : kExitOk;
+}
+
+int Scanners(Context& ctx, const std::vector<std::string>& args) {
+  if (!args.empty()) {
+    ctx.err << "dapan-cli: scanners takes no arguments\nusage: dapan-cli " << kScannersUsage << "\n";
+    return kExitUsage;
+  }
+  std::string error;
+  for (const PageSourceInfo& info : ListPageSources(&error)) {
+    ctx.out << "{\"name\": " << JsonString(info.product_name) << ", \"kind\": \""
+            << (info.kind == PageSourceInfo::Kind::kScanner ? "scanner" : "files") << "\", \"manufacturer\": "
+            << JsonString(info.manufacturer) << ", \"family\": " << JsonString(info.product_family)
+            << ", \"version\": " << JsonString(info.version_info) << ", \"device\": " << JsonString(info.device_name)
+            << "}\n";
+  }
+  if (!error.empty()) ctx.err << "dapan-cli: " << error << "\n";
+  return kExitOk;
+}
+
+const RegisterCommand kRead({"read", kReadUsage, kReadSummary, Read});
+const RegisterCommand kScanners({"scanners", kScannersUsage, kScannersSummary, Scanners});
+
+}  // namespace
+}  // namespace dapan::cli

@@ -1,0 +1,17 @@
+#include "widgets/open_failure_box.h"
+
+#include <QCoreApplication>
+
+#include "widgets/message_box.h"
+#include "widgets/qt_text.h"
+
+namespace dapan::ui {
+
+void ShowOpenFailure(QWidget* parent, const OpenFailure& failure) {
+  MessageBox::Show(parent, QStringLiteral("알림"), Q(OpenFailureNotice(failure)), QMessageBox::Ok,
+                   QMessageBox::Warning);
+  MessageBox::Show(parent, QCoreApplication::applicationName(), Q(OpenFailureStop(failure)), QMessageBox::Ok,
+                   QMessageBox::NoIcon);
+}
+
+}  // namespace dapan::ui
