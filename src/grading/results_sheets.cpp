@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "answerkey/key_text.h"
+#include "grading/item_sheets.h"
 #include "grading/marking.h"
 #include "shell/text.h"
 
@@ -361,6 +362,7 @@ ResultsContext ResultsContextFrom(const BaseData& base) {
 
 void WriteResultsSheets(const ScoringResult& result, const ResultsContext& context, CellSink& sink) {
   ResultsWriter(result, context, sink).WriteAll();
+  WriteItemAnalysisSheets(AnalyseItems(result), sink);
 }
 
 }  // namespace dapan::grading
