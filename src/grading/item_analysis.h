@@ -66,8 +66,9 @@ struct SubjectAnalysis {
 
 using ItemAnalysis = std::array<SubjectAnalysis, kSubjects>;
 
-// Examinees ordered by subject score, highest first, ties in table order; the upper group is the
-// first n, the lower the last n.
+// The analysis of a finished scoring pass (its examinees, their marks and the key it used). For the
+// groups the takers are ordered by subject score, highest first, ties in table order; the upper
+// group is the first n, the lower the last n.
 ItemAnalysis AnalyseItems(const ScoringResult& result);
 
 }  // namespace dapan::grading

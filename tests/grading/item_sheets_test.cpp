@@ -55,12 +55,17 @@ class Cells : public CellSink {
   std::map<std::tuple<int, int, int>, Value> cells;
 
  private:
+  // Sheets in order; the item sheets row by row, columns ascending, as a streaming writer needs them.
   void Put(int sheet, int row, int col, Value value) {
-    EXPECT_TRUE(cells.emplace(std::make_tuple(sheet, row, col), std::move(value)).second) << sheet << "/" << row << "/" << col;
-    EXPECT_GE(sheet, last_sheet_) << "sheets out of order";
-    last_sheet_ = sheet;
+    const auto at = std::make_tuple(sheet, row, col);
+    EXPECT_TRUE(cells.emplace(at, std::move(value)).second) << sheet << "/" << row << "/" << col;
+    EXPECT_GE(sheet, std::get<0>(last_)) << "sheets out of order";
+    if (sheet >= kItemAnalysisSheet) {
+      EXPECT_LT(last_, at) << sheet << "/" << row << "/" << col << " out of order";
+    }
+    last_ = at;
   }
-  int last_sheet_ = 0;
+  std::tuple<int, int, int> last_{0, 0, 0};
 };
 
 TEST(ItemSheets, TheResultsJobWritesEachQuestionOnItsRowAndTheSummaryTwice) {
