@@ -9,6 +9,8 @@ import os
 import sys
 
 from openpyxl import Workbook
+from openpyxl.chart import BarChart, LineChart, Reference
+from openpyxl.formatting.rule import CellIsRule
 from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
 from openpyxl.utils import get_column_letter
 
@@ -318,6 +320,125 @@ def previous_scores(wb):
     freeze(ws, 3)
 
 
+# Item analysis (sheets 36-39; their cells are named in src/grading/item_sheets.h).
+ITEM_SUMMARY = [("응시자", INTEGER), ("문항 수", INTEGER), ("상·하위 집단 인원", INTEGER), ("평균", TWO_DECIMALS),
+                ("표준편차", TWO_DECIMALS), ("신뢰도(α)", "0.000"), ("측정의 표준오차", TWO_DECIMALS),
+                ("평균 정답률(%)", ONE_DECIMAL), ("평균 변별도", TWO_DECIMALS), ("정답 확인", INTEGER), ("검토", INTEGER)]
+ITEM_COLUMNS = [("문항", TEXT, 7), ("정답", TEXT, 7), ("배점", "0.0#", 6), ("N", INTEGER, 6)] + \
+    [(option, ONE_DECIMAL, 6.5) for option in "①②③④⑤"] + \
+    [("무응답", ONE_DECIMAL, 6.5), ("중복", ONE_DECIMAL, 6.5), ("정답률(%)", ONE_DECIMAL, 8),
+     ("상위 정답률(%)", ONE_DECIMAL, 8), ("하위 정답률(%)", ONE_DECIMAL, 8), ("변별도", TWO_DECIMALS, 7.5),
+     ("점이연", TWO_DECIMALS, 7.5), ("판정", TEXT, 10)]
+ITEM_SUBJECT_ROW = 2
+ITEM_HEADING_ROW = 4
+ITEM_FIRST_QUESTION_ROW = 5
+ITEM_SUMMARY_FIRST_ROW = 3
+KEY_CHECK_FILL = PatternFill("solid", fgColor="FFC7CE", bgColor="FFC7CE")
+REVIEW_FILL = PatternFill("solid", fgColor="FFEB9C", bgColor="FFEB9C")
+RATE_COLOUR = "4F81BD"
+DISCRIMINATION_COLOUR = "C0504D"
+VERDICT_NOTE = ("판정 — 정답 확인: 상위 27% 집단이 정답 아닌 답지를 정답보다 많이 골랐습니다(정답 오류 의심). "
+                "검토: 변별도가 0.20 미만입니다.")
+
+
+def styled(ws, row, col, number_format):
+    """An empty cell with a border and a format, so the table looks whole before it is filled."""
+    cell = ws.cell(row=row + 1, column=col + 1)
+    cell.number_format = number_format
+    cell.font = BODY_FONT
+    cell.border = HEAD_BORDER
+    cell.alignment = Alignment(horizontal="center")
+
+
+def item_summary_columns(ws, heading_row, first_value_row, labels):
+    heading(ws, heading_row, 0, "과목")
+    for k, (text, fmt) in enumerate(ITEM_SUMMARY):
+        heading(ws, heading_row, 1 + k, text)
+        for r, _ in enumerate(labels):
+            styled(ws, first_value_row + r, 1 + k, fmt)
+    for r, text in enumerate(labels):
+        label(ws, first_value_row + r, 0, text)
+    ws.row_dimensions[heading_row + 1].height = 30
+
+
+def verdict_colours(ws, cells):
+    ws.conditional_formatting.add(cells, CellIsRule(operator="equal", formula=['"정답 확인"'], fill=KEY_CHECK_FILL,
+                                                    font=Font(color="9C0006", bold=True)))
+    ws.conditional_formatting.add(cells, CellIsRule(operator="equal", formula=['"검토"'], fill=REVIEW_FILL,
+                                                    font=Font(color="9C5700")))
+
+
+def item_chart(ws, subject):
+    """정답률 as bars (left axis, 0-100) and 변별도 as a line on a second axis (right, -1 to 1), over
+    the rows of the 20 questions; the legend names both, so the axes carry no titles."""
+    first, last = ITEM_FIRST_QUESTION_ROW + 1, ITEM_FIRST_QUESTION_ROW + 20
+    column = {text: k + 1 for k, (text, _, _) in enumerate(ITEM_COLUMNS)}
+    bars = BarChart()
+    bars.type = "col"
+    bars.title = f"{subject} 문항별 정답률과 변별도"
+    bars.add_data(Reference(ws, min_col=column["정답률(%)"], min_row=first - 1, max_row=last), titles_from_data=True)
+    bars.set_categories(Reference(ws, min_col=1, min_row=first, max_row=last))
+    bars.series[0].graphicalProperties.solidFill = RATE_COLOUR
+    bars.series[0].graphicalProperties.line.solidFill = RATE_COLOUR
+    bars.y_axis.scaling.min = 0
+    bars.y_axis.scaling.max = 100
+    bars.y_axis.majorGridlines = None
+    line = LineChart()
+    line.add_data(Reference(ws, min_col=column["변별도"], min_row=first - 1, max_row=last), titles_from_data=True)
+    line.series[0].graphicalProperties.line.solidFill = DISCRIMINATION_COLOUR
+    line.series[0].graphicalProperties.line.width = 28575
+    line.series[0].smooth = False
+    line.series[0].marker.symbol = "circle"
+    line.series[0].marker.graphicalProperties.solidFill = DISCRIMINATION_COLOUR
+    line.series[0].marker.graphicalProperties.line.solidFill = DISCRIMINATION_COLOUR
+    line.y_axis.axId = 200
+    line.y_axis.scaling.min = -1
+    line.y_axis.scaling.max = 1
+    line.y_axis.majorGridlines = None
+    line.y_axis.crosses = "max"
+    bars += line
+    bars.legend.position = "b"
+    bars.width = 26
+    bars.height = 9
+    ws.add_chart(bars, f"A{last + 3}")
+
+
+def item_sheet(wb, subject):
+    ws = new_sheet(wb, f"{subject} 문항분석", f"{subject} 문항분석")
+    item_summary_columns(ws, ITEM_SUBJECT_ROW - 1, ITEM_SUBJECT_ROW, [subject])
+    heading(ws, ITEM_HEADING_ROW - 1, 4, "답지반응률(%)", span=7)
+    heading(ws, ITEM_HEADING_ROW - 1, 12, "상·하위 27% 집단", span=2)
+    for col, (text, fmt, width) in enumerate(ITEM_COLUMNS):
+        heading(ws, ITEM_HEADING_ROW, col, text)
+        column_format(ws, col, fmt, width)
+        for q in range(20):
+            styled(ws, ITEM_FIRST_QUESTION_ROW + q, col, fmt)
+    ws.row_dimensions[ITEM_HEADING_ROW + 1].height = 30
+    for q in range(20):
+        label(ws, ITEM_FIRST_QUESTION_ROW + q, 0, f"{q + 1}번")
+    verdict_col = get_column_letter(len(ITEM_COLUMNS))
+    verdict_colours(ws, f"{verdict_col}{ITEM_FIRST_QUESTION_ROW + 1}:{verdict_col}{ITEM_FIRST_QUESTION_ROW + 20}")
+    ws.cell(row=ITEM_FIRST_QUESTION_ROW + 21, column=1, value=VERDICT_NOTE).font = BODY_FONT
+    item_chart(ws, subject)
+    freeze(ws, ITEM_FIRST_QUESTION_ROW, 1)
+    # The table and its chart on one upright page.
+    ws.page_setup.orientation = "portrait"
+    ws.page_setup.fitToHeight = 1
+
+
+def item_summary(wb):
+    ws = new_sheet(wb, "문항분석 요약", "문항분석 요약 (과목별)")
+    item_summary_columns(ws, ITEM_SUMMARY_FIRST_ROW - 1, ITEM_SUMMARY_FIRST_ROW, SUBJECTS)
+    column_format(ws, 0, TEXT, 10)
+    for k in range(len(ITEM_SUMMARY)):
+        column_format(ws, 1 + k, ITEM_SUMMARY[k][1], 10)
+    ws.cell(row=ITEM_SUMMARY_FIRST_ROW + 5, column=1,
+            value="신뢰도는 채점된 문항의 Cronbach α(배점이 같으면 KR-20), "
+                  "측정의 표준오차는 표준편차 × √(1 − α)입니다.").font = BODY_FONT
+    ws.cell(row=ITEM_SUMMARY_FIRST_ROW + 6, column=1, value=VERDICT_NOTE).font = BODY_FONT
+    freeze(ws, ITEM_SUMMARY_FIRST_ROW, 1)
+
+
 def build():
     wb = Workbook()
     wb.remove(wb.active)
@@ -352,7 +473,10 @@ def build():
         subject_rank(wb, subject)
     overall_rank(wb, "기준점수 이상", "기준점수 이상 수험생 (학과·석차순)")  # 34
     previous_scores(wb)                            # 35
-    assert len(wb.worksheets) == 36
+    for subject in SUBJECTS:                       # 36-38
+        item_sheet(wb, subject)
+    item_summary(wb)                               # 39
+    assert len(wb.worksheets) == 40
     return wb
 
 

@@ -4,6 +4,7 @@
 
 #include "answerkey/key_text.h"
 #include "base/text.h"
+#include "grading/item_sheets.h"
 #include "grading/marking.h"
 
 namespace dapan::grading {
@@ -361,6 +362,7 @@ ResultsContext ResultsContextFrom(const BaseData& base) {
 
 void WriteResultsSheets(const ScoringResult& result, const ResultsContext& context, CellSink& sink) {
   ResultsWriter(result, context, sink).WriteAll();
+  WriteItemAnalysisSheets(AnalyseItems(result), sink);
 }
 
 }  // namespace dapan::grading

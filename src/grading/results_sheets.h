@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "grading/cell_sink.h"
+#include "grading/item_sheets.h"
 #include "grading/scoring_pass.h"
 
 namespace dapan::grading {
@@ -28,10 +29,10 @@ std::string DepartmentLabel(const std::vector<std::string>& labels, int departme
 // Department labels and score threshold of the base data.
 ResultsContext ResultsContextFrom(const BaseData& base);
 
-// Writes every sheet of the workbook, in sheet order.
+// Writes every sheet of the workbook, in sheet order, the item analysis last.
 void WriteResultsSheets(const ScoringResult& result, const ResultsContext& context, CellSink& sink);
 
-// The number of sheets the template must have.
-inline constexpr int kResultsSheetCount = 36;
+// The number of sheets the template must have: the results layout and the item analysis.
+inline constexpr int kResultsSheetCount = kItemSheetsEnd;
 
 }  // namespace dapan::grading

@@ -33,7 +33,7 @@ std::string WorkbookNotSavedMessage(const std::filesystem::path& file);
 // Copies the template, writes every results sheet into the copy and saves it. Then, unless the
 // template was missing or nothing could be made, offers to open the workbook when offer_to_open
 // is set. A failed save is reported instead of offering a workbook that lacks the results.
-// progress, when given, hears the sheet being written (0 … 35) and kResultsSheetCount before saving.
+// progress, when given, hears the sheet being written (0 … kResultsSheetCount − 1) and kResultsSheetCount before saving.
 ResultsOutcome WriteResultsWorkbook(const ScoringResult& result, const ResultsContext& context,
                                     const ResultsFiles& files, Prompter& prompter, bool offer_to_open,
                                     const std::function<void(int sheet)>& progress = {});

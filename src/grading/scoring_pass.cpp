@@ -88,6 +88,7 @@ void GradeSubjects(Examinee& e, const ScoringResult& result) {
 
 ScoringResult RunScoringPass(const ScoringInput& input) {
   ScoringResult result;
+  result.keys = input.keys;
   const int departments = std::min(static_cast<int>(input.department_groups.size()), kMaxDepartments);
   result.statistics = ResultStatistics(departments);
   StatisticsGatherer gatherer(result.statistics, input.department_groups);

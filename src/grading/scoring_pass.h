@@ -19,6 +19,7 @@ struct ScoringInput {
 };
 
 struct ScoringResult {
+  SubjectKeys keys{};  // the key the examinees were marked under
   std::vector<Examinee> examinees;
   std::array<int, kSubjects> subject_total_points{};
   std::array<std::array<int, kAreaCodes>, kSubjects> area_total_points{};
