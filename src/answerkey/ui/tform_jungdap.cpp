@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +17,7 @@
 #include "answerkey/key_text.h"
 #include "base/files.h"
 #include "spreadsheet/text_grid.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/edit_grid.h"
 #include "widgets/message_box.h"
 #include "widgets/open_failure_box.h"
@@ -141,6 +141,8 @@ TFormJungdap::TFormJungdap(ExamWorkspace workspace, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(columns, 1);
   layout->addWidget(Memo1);
+  // Enter in the bulk fields moves on as Tab does; Esc does not close the editor.
+  UseFieldKeys(this);
 }
 
 QLineEdit* TFormJungdap::AddBulkField(QGroupBox* group, const char* name, int max_length) {
@@ -148,20 +150,7 @@ QLineEdit* TFormJungdap::AddBulkField(QGroupBox* group, const char* name, int ma
   field->setObjectName(QLatin1String(name));
   field->setMaxLength(max_length);
   field->setFixedWidth(48);
-  field->installEventFilter(this);
   return field;
-}
-
-bool TFormJungdap::eventFilter(QObject* object, QEvent* event) {
-  // Enter in a bulk field moves on as Tab does.
-  if (event->type() == QEvent::KeyPress && (object == Edit1 || object == Edit2 || object == Edit3)) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      focusNextChild();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(object, event);
 }
 
 void TFormJungdap::showEvent(QShowEvent* event) {
