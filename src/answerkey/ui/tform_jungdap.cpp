@@ -30,6 +30,11 @@ enum Column { kLabel, kAnswer, kPoints, kRule, kArea };
 
 constexpr int kAnswerMaxLength = 5;
 constexpr int kPointsMaxLength = 4;
+// The import grid shows the sheet's whole used area (the import reads only its first 30 rows and
+// 10 columns); these bounds, beyond any key sheet, only keep a stray far-away cell from filling
+// the memory.
+constexpr int kShownRows = 10000;
+constexpr int kShownColumns = 256;
 
 QString AreaText(int area) { return area == 0 ? QString() : QString::number(area); }
 
@@ -293,8 +298,8 @@ void TFormJungdap::Button2Click() {
 
   spreadsheet::TextGrid sheet;
   spreadsheet::TextGridOptions options;
-  options.max_rows = kImportRows;
-  options.max_columns = kImportColumns;
+  options.max_rows = kShownRows;
+  options.max_columns = kShownColumns;
   if (const spreadsheet::Error error = spreadsheet::ReadTextGrid(file, sheet, options)) {
     // The key file is not touched when the workbook cannot be read.
     ShowError(this, file.string() + "\n\n" + error.ToString());
@@ -304,7 +309,9 @@ void TFormJungdap::Button2Click() {
   AdvStringGrid1->setRowCount(sheet.rows);
   AdvStringGrid1->setColumnCount(sheet.columns);
   for (int r = 0; r < sheet.rows; ++r) {
-    for (int c = 0; c < sheet.columns; ++c) AdvStringGrid1->setItem(r, c, new QTableWidgetItem(Q(sheet.At(r, c))));
+    for (int c = 0; c < sheet.columns; ++c) {
+      if (!sheet.At(r, c).empty()) AdvStringGrid1->setItem(r, c, new QTableWidgetItem(Q(sheet.At(r, c))));
+    }
   }
 
   const auto cell = [&sheet](int row, int column) { return sheet.At(row, column); };
