@@ -1,6 +1,5 @@
 #include "widgets/dialog_keys.h"
 
-#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>

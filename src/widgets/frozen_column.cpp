@@ -70,9 +70,10 @@ void FrozenColumn::CopyLook() {
   setColumnWidth(0, table_->columnWidth(0));
 }
 
+// Also called when the model is reset, which a QTableWidget does while it is being destroyed:
+// nothing of the table may be used here.
 void FrozenColumn::HideOtherColumns() {
   for (int column = 0; column < model()->columnCount(); ++column) setColumnHidden(column, column != 0);
-  setColumnWidth(0, table_->columnWidth(0));
 }
 
 void FrozenColumn::Place() {
