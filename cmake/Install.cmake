@@ -35,8 +35,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beside the libraries found by dpkg-shlibdeps: a Korean font for the windows.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum | fonts-noto-cjk")
+# Beside the libraries found by dpkg-shlibdeps: a Korean font for the windows, and Qt's own texts
+# (message-box buttons, file dialogs, editor menus) in Korean.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum | fonts-noto-cjk, qt6-translations-l10n")
 # Printing and the PDF of report cards go through LibreOffice and CUPS; scanners through SANE.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-calc, cups-client")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "sane-utils")

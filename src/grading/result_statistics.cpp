@@ -106,7 +106,9 @@ void StatisticsGatherer::GatherDistributionAndGroups(const std::vector<Examinee>
       if (!e.took[s]) continue;
       const int x = e.subject_score[s];
       const int band = x >= 0 ? x / 1000 : -1;
-      if (band >= 0 && band < kBands) {
+      // Unlike the statistics, the distribution leaves out examinees of a department outside
+      // the table: their sheets count in no department's bands, nor in the all-departments row.
+      if (d != 0 && band >= 0 && band < kBands) {
         ForDepartments(d, [&](int dd) {
           auto& dist = stats_.distribution[dd];
           ++dist[s][band];

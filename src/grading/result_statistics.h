@@ -51,7 +51,7 @@ struct ResultStatistics {
   std::vector<std::array<std::array<std::int64_t, kReportedAreas + 1>, kSubjects>> department_area_sum;
   // [origin 1..4][subject][area slot 1..6]
   std::array<std::array<std::array<AreaSum, kAllAreas + 1>, kSubjects>, kAllOrigins + 1> origin_area{};
-  // [d][subject 0..3][band 0..11]
+  // [d][subject 0..3][band 0..11]; only examinees of departments 1..N
   std::vector<std::array<std::array<int, kBandTotal + 1>, kAllSubjects + 1>> distribution;
 
   ResultStatistics() : ResultStatistics(0) {}

@@ -134,7 +134,7 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(code, 0, err)
         depends = self.field(info, "Depends")
         for library in ("libqt6widgets6", "libzip4", "libturbojpeg0", "libsane1", "libpoppler-cpp0v5",
-                        "fonts-nanum"):
+                        "fonts-nanum", "qt6-translations-l10n"):
             self.assertIn(library, depends)
         self.assertIn("libreoffice-calc", self.field(info, "Recommends"))
         self.assertIn("cups-client", self.field(info, "Recommends"))

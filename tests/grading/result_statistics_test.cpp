@@ -110,13 +110,14 @@ TEST(ResultStatistics, AreaSumsByDepartmentAndOrigin) {
   EXPECT_EQ(st.origin_area[1][0][1].count, 0);
 }
 
-TEST(ResultStatistics, DepartmentsOutsideTheTableCountOnceInTheTotals) {
+TEST(ResultStatistics, DepartmentsOutsideTheTableCountOnceInTheStatisticsAndNotInTheDistribution) {
   ScoringInput input = ThreeDepartments();
   input.sheets = {Sheet("00", "a", "1", {10, 0, 0}), Sheet("07", "b", "1", {10, 0, 0})};
   const ResultStatistics& st = RunScoringPass(input).statistics;
   EXPECT_EQ(st.department[0][0].count, 2);
   EXPECT_EQ(st.attribute[0][kSex][3][0].count, 2);
-  EXPECT_EQ(st.distribution[0][0][kBandTotal], 2);
+  EXPECT_EQ(st.distribution[0][0][kBandTotal], 0);
+  EXPECT_EQ(st.distribution[0][kAllSubjects][5], 0);
   EXPECT_EQ(st.group[kAllGroups][0].count, 0);
 }
 

@@ -235,5 +235,54 @@ TEST(ResultsSheets, StatisticsSheetsRowsAndColumns) {
   EXPECT_DOUBLE_EQ(sink.Number(18, 6, 6), 75.0);   // all origins
 }
 
+// Five examinees, two of them of departments outside the table ("00" and "07"). By hand:
+//   01 국어 50, 영어 100 · 02 국어 100 · 03 국어 45, 수학 20 · 00 국어 50 · 07 국어 100, 영어 0.
+// The distribution counts the first three only; the statistics count all five under department 0.
+TEST(ResultsSheets, DistributionLeavesOutDepartmentsOutsideTheTable) {
+  ScoringInput input = ThreeDepartments();
+  input.sheets = {Sheet("01", "a", "3", {10, 20, 0}), Sheet("02", "b", "1", {20, 0, 0}),
+                  Sheet("03", "c", "5", {9, 0, 4}),   Sheet("00", "x", "1", {10, 0, 0}),
+                  Sheet("07", "y", "3", {20, 0, 0})};
+  const RecordingSink sink = Write(input);
+
+  using Bands = std::array<int, 12>;  // bands 0..10, then the total
+  auto expect_bands = [&](int sheet, int row, int first_col, const Bands& expected) {
+    for (int b = 0; b < 12; ++b) {
+      EXPECT_DOUBLE_EQ(sink.Number(sheet, row, first_col + b), expected[static_cast<std::size_t>(b)])
+          << "sheet " << sheet << " row " << row << " band " << b;
+    }
+  };
+  const Bands none{};
+  const Bands korean_all{0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 3};
+  const Bands english_all{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1};
+  const Bands math_all{0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  const Bands three_all{0, 0, 1, 0, 1, 1, 0, 0, 0, 0, 2, 5};
+  const std::array<Bands, 4> all{korean_all, english_all, math_all, three_all};
+  // Per department and subject (국어, 영어, 수학).
+  const std::array<std::array<Bands, 3>, 3> departments{{
+      {Bands{0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1}, Bands{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}, none},
+      {Bands{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}, none, none},
+      {Bands{0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1}, none, Bands{0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+  }};
+
+  for (int s = 0; s < 4; ++s) expect_bands(23, 2 + s, 1, all[static_cast<std::size_t>(s)]);
+  for (int s = 0; s < 3; ++s) {
+    expect_bands(24, 4, 14 * s + 1, all[static_cast<std::size_t>(s)]);
+    for (int d = 1; d <= 3; ++d) {
+      expect_bands(24, 4 + d, 14 * s + 1, departments[static_cast<std::size_t>(d - 1)][static_cast<std::size_t>(s)]);
+      expect_bands(25, 7 + (d - 1) * 3 + s, 2, departments[static_cast<std::size_t>(d - 1)][static_cast<std::size_t>(s)]);
+    }
+  }
+  for (int s = 0; s < 4; ++s) expect_bands(25, 3 + s, 2, all[static_cast<std::size_t>(s)]);
+
+  // The statistics still count every examinee under all departments: 국어 5, 영어 2, 수학 1.
+  EXPECT_DOUBLE_EQ(sink.Number(8, 3, 2), 5);
+  EXPECT_DOUBLE_EQ(sink.Number(8, 3, 5), 2);
+  EXPECT_DOUBLE_EQ(sink.Number(8, 3, 8), 1);
+  EXPECT_DOUBLE_EQ(sink.Number(9, 3, 1), 5);
+  EXPECT_DOUBLE_EQ(sink.Number(9, 3, 2), (50 + 100 + 45 + 50 + 100) / 5.0);
+  EXPECT_DOUBLE_EQ(sink.Number(13, 5, 2), 5);  // both sexes, 국어
+}
+
 }  // namespace
 }  // namespace dapan::grading

@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +17,7 @@
 #include "answerkey/key_text.h"
 #include "base/files.h"
 #include "spreadsheet/text_grid.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/edit_grid.h"
 #include "widgets/message_box.h"
 #include "widgets/open_failure_box.h"
@@ -30,6 +30,11 @@ enum Column { kLabel, kAnswer, kPoints, kRule, kArea };
 
 constexpr int kAnswerMaxLength = 5;
 constexpr int kPointsMaxLength = 4;
+// The import grid shows the sheet's whole used area (the import reads only its first 30 rows and
+// 10 columns); these bounds, beyond any key sheet, only keep a stray far-away cell from filling
+// the memory.
+constexpr int kShownRows = 10000;
+constexpr int kShownColumns = 256;
 
 QString AreaText(int area) { return area == 0 ? QString() : QString::number(area); }
 
@@ -141,6 +146,8 @@ TFormJungdap::TFormJungdap(ExamWorkspace workspace, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(columns, 1);
   layout->addWidget(Memo1);
+  // Enter in the bulk fields moves on as Tab does; Esc does not close the editor.
+  UseFieldKeys(this);
 }
 
 QLineEdit* TFormJungdap::AddBulkField(QGroupBox* group, const char* name, int max_length) {
@@ -148,20 +155,7 @@ QLineEdit* TFormJungdap::AddBulkField(QGroupBox* group, const char* name, int ma
   field->setObjectName(QLatin1String(name));
   field->setMaxLength(max_length);
   field->setFixedWidth(48);
-  field->installEventFilter(this);
   return field;
-}
-
-bool TFormJungdap::eventFilter(QObject* object, QEvent* event) {
-  // Enter in a bulk field moves on as Tab does.
-  if (event->type() == QEvent::KeyPress && (object == Edit1 || object == Edit2 || object == Edit3)) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      focusNextChild();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(object, event);
 }
 
 void TFormJungdap::showEvent(QShowEvent* event) {
@@ -304,8 +298,8 @@ void TFormJungdap::Button2Click() {
 
   spreadsheet::TextGrid sheet;
   spreadsheet::TextGridOptions options;
-  options.max_rows = kImportRows;
-  options.max_columns = kImportColumns;
+  options.max_rows = kShownRows;
+  options.max_columns = kShownColumns;
   if (const spreadsheet::Error error = spreadsheet::ReadTextGrid(file, sheet, options)) {
     // The key file is not touched when the workbook cannot be read.
     ShowError(this, file.string() + "\n\n" + error.ToString());
@@ -315,7 +309,9 @@ void TFormJungdap::Button2Click() {
   AdvStringGrid1->setRowCount(sheet.rows);
   AdvStringGrid1->setColumnCount(sheet.columns);
   for (int r = 0; r < sheet.rows; ++r) {
-    for (int c = 0; c < sheet.columns; ++c) AdvStringGrid1->setItem(r, c, new QTableWidgetItem(Q(sheet.At(r, c))));
+    for (int c = 0; c < sheet.columns; ++c) {
+      if (!sheet.At(r, c).empty()) AdvStringGrid1->setItem(r, c, new QTableWidgetItem(Q(sheet.At(r, c))));
+    }
   }
 
   const auto cell = [&sheet](int row, int column) { return sheet.At(row, column); };

@@ -39,7 +39,6 @@ class TFormJungdap : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
   void FormShow();

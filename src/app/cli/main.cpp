@@ -22,6 +22,15 @@ void PrintHelp(std::ostream& out) {
   }
 }
 
+// --help (or -h) among a command's words, before a "--" that ends its options.
+bool AsksForHelp(const std::vector<std::string>& words) {
+  for (const std::string& word : words) {
+    if (word == "--") return false;
+    if (word == "--help" || word == "-h") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +69,12 @@ int main(int argc, char** argv) {
     std::cerr << "dapan-cli: unknown command '" << args[i] << "' (see --help)\n";
     return cli::kExitUsage;
   }
+  const std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
+  // Answered here for every command, before any of them reads its options or touches a file.
+  if (AsksForHelp(rest)) {
+    std::cout << "usage: dapan-cli " << command->usage << "\n      " << command->summary << "\n";
+    return cli::kExitOk;
+  }
 
   // The settings file is the program's own (dapan.ini), so both read the same exam.
   SettingsFile settings(dir / "dapan.ini");
@@ -70,6 +85,5 @@ int main(int argc, char** argv) {
     return cli::kExitUsage;
   }
   cli::Context context{dir, settings, FormExamWorkspace(dir, choice.name, choice.round), std::cout, std::cerr};
-  const std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
   return command->run(context, rest);
 }

@@ -2,12 +2,15 @@
 
 #include <exception>
 
+#include "app/ui/qt_translation.h"
 #include "widgets/message_box.h"
 
 namespace dapan::ui {
 
 DapanApplication::DapanApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("dapan"));
+  // Before any window or message box: Qt's own buttons and menus in Korean too.
+  UseKoreanQtTexts(*this);
 }
 
 bool DapanApplication::notify(QObject* receiver, QEvent* event) {

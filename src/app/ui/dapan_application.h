@@ -1,6 +1,6 @@
 #pragma once
-// The application object: an error escaping an event handler is shown in an error box and the
-// program goes on.
+// The application object: Qt's own texts in Korean from the start; an error escaping an event
+// handler is shown in an error box and the program goes on.
 #include <QApplication>
 
 namespace dapan::ui {

@@ -14,6 +14,7 @@
 #include "base/cp949.h"
 #include "base/text.h"
 #include "widgets/cp949_validator.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/edit_grid.h"
 #include "widgets/qt_text.h"
 #include "widgets/tform_imedit5.h"
@@ -110,6 +111,7 @@ TFormImEdit11::TFormImEdit11(QWidget* parent) : QDialog(parent) {
   layout->addLayout(controls);
   layout->addWidget(OvcTable1);
   layout->addWidget(Image1, 1);
+  UseFieldKeys(this);
 }
 
 QLineEdit* TFormImEdit11::AddField(const char* name) {

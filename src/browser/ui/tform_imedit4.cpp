@@ -14,6 +14,7 @@
 #include "browser/record_list.h"
 #include "browser/ui/record_grid_model.h"
 #include "browser/ui/tform_imedit11.h"
+#include "widgets/frozen_column.h"
 #include "widgets/message_box.h"
 #include "widgets/qt_text.h"
 #include "widgets/tform_imedit5.h"
@@ -87,6 +88,7 @@ TFormImEdit4::TFormImEdit4(ExamWorkspace workspace, std::vector<std::string> dep
   for (int column = 0; column < RecordGridModel::kColumnCount; ++column) {
     if (const int width = RecordGridModel::Width(column)) AdvStringGrid1->setColumnWidth(column, width);
   }
+  new FrozenColumn(AdvStringGrid1);  // 순번 stays in sight when the answers are scrolled to
   connect(AdvStringGrid1, &QTableView::doubleClicked, this, &TFormImEdit4::GridDblClick);
 
   auto* layout = new QVBoxLayout(this);
@@ -124,7 +126,7 @@ void TFormImEdit4::SetupRecordGrid() {
   AdvStringGrid1->setUpdatesEnabled(false);
   model_->Clear();
   AdvStringGrid1->setCurrentIndex(model_->index(0, 1));
-  AdvStringGrid1->scrollTo(model_->index(0, 1));
+  FrozenColumn::ShowCell(AdvStringGrid1, model_->index(0, 1));
   AdvStringGrid1->setUpdatesEnabled(true);
 }
 
@@ -151,7 +153,7 @@ void TFormImEdit4::ListDepartment() {
   browser::ListDepartment(workspace_.table_file, prompter, code, [&](const BrowserRecord& record) {
     model_->Append(record);
     if (!since_repaint.isValid() || since_repaint.elapsed() >= kRepaintIntervalMs) {
-      AdvStringGrid1->scrollTo(model_->index(model_->listed() - 1, 0));
+      FrozenColumn::ShowCell(AdvStringGrid1, model_->index(model_->listed() - 1, 0));
       QApplication::processEvents();
       since_repaint.start();
     }
@@ -159,7 +161,7 @@ void TFormImEdit4::ListDepartment() {
   });
   const int last = model_->rowCount() - 1;
   AdvStringGrid1->setCurrentIndex(model_->index(AdvStringGrid1->currentIndex().isValid() ? AdvStringGrid1->currentIndex().row() : 0, 1));
-  AdvStringGrid1->scrollTo(model_->index(last, 1));
+  FrozenColumn::ShowCell(AdvStringGrid1, model_->index(last, 1));
   QApplication::processEvents();
   SetActionsEnabled(true);
   listing_ = false;

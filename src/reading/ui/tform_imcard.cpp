@@ -21,6 +21,7 @@
 #include "reading/ui/reading_dialogs.h"
 #include "reading/ui/source_dialogs.h"
 #include "recognition/halve.h"
+#include "widgets/frozen_column.h"
 #include "widgets/message_box.h"
 #include "widgets/open_failure_box.h"
 #include "widgets/qt_text.h"
@@ -228,6 +229,7 @@ TFormImCard::TFormImCard(ExamWorkspace workspace, SettingsFile settings, std::ve
     AdvGrid1->setHorizontalHeaderItem(column, header);
     AdvGrid1->setColumnWidth(column, width);
   }
+  new FrozenColumn(AdvGrid1);  // 순번 stays in sight when the answers are scrolled to
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
@@ -338,7 +340,7 @@ void TFormImCard::StartScanning(bool show_settings) {
   }
   if (source) StartRun(std::move(source));
   AdvGrid1->setCurrentCell(AdvGrid1->rowCount() - 1, 1);
-  AdvGrid1->scrollToItem(AdvGrid1->item(AdvGrid1->rowCount() - 1, 1));
+  FrozenColumn::ShowCell(AdvGrid1, AdvGrid1->model()->index(AdvGrid1->rowCount() - 1, 1));
   LetWindowRepaint();
 }
 
@@ -417,7 +419,7 @@ void TFormImCard::AddSheetRow(const recognition::DecodedSheet& sheet) {
                         GridCell(Q(sheet.answers[static_cast<std::size_t>(s)][static_cast<std::size_t>(q)]), column));
     }
   }
-  AdvGrid1->scrollToItem(AdvGrid1->item(row, 0));
+  FrozenColumn::ShowCell(AdvGrid1, AdvGrid1->model()->index(row, 0));
   LetWindowRepaint();
   ++stored_;
 }

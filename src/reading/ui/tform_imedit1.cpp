@@ -13,6 +13,7 @@
 #include "base/bit_values.h"
 #include "base/text.h"
 #include "reading/ui/sheet_outlines.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/dialog_parts.h"
 #include "widgets/edit_grid.h"
 #include "widgets/message_box.h"
@@ -125,6 +126,7 @@ TFormImEdit1::TFormImEdit1(QWidget* parent) : QDialog(parent) {
   layout->addLayout(left);
   layout->addWidget(OvcTable1);
   layout->addLayout(right, 1);
+  UseFieldKeys(this);
 }
 
 void TFormImEdit1::Load(reading::SheetState& state) {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "reading/ui/sheet_outlines.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/dialog_parts.h"
 #include "widgets/message_box.h"
 #include "widgets/qt_text.h"
@@ -67,6 +68,7 @@ TFormImEdit2::TFormImEdit2(QWidget* parent) : QDialog(parent) {
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(left_panel);
   layout->addWidget(Image1, 1);
+  UseFieldKeys(this);
 }
 
 void TFormImEdit2::Load(reading::SheetState& state) {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "base/text.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/dialog_parts.h"
 #include "widgets/qt_text.h"
 #include "widgets/sheet_picture.h"
@@ -113,6 +114,7 @@ TFormImEdit3::TFormImEdit3(QWidget* parent) : QDialog(parent) {
   layout->addLayout(top);
   layout->addWidget(Panel5);
   layout->addWidget(PageControl1, 1);
+  UseFieldKeys(this);
 }
 
 void TFormImEdit3::Load(reading::SheetState& state) {

@@ -10,12 +10,15 @@
 #include "answerkey/answer_key.h"
 #include "answerkey/ui/tform_jungdap.h"
 #include "app/ui/tform_menu.h"
+#include "support/grid_cells.h"
+#include "support/message_boxes.h"
 #include "support/temp_dir.h"
 #include "widgets/edit_grid.h"
 #include "widgets/message_box.h"
 
 using namespace dapan;
 using dapan::testing::ReadFile;
+using dapan::testing::ShownTexts;
 using dapan::testing::TempDir;
 using dapan::ui::FileDialog;
 using dapan::ui::MessageBox;
@@ -34,12 +37,6 @@ void StoreSubject(const ExamWorkspace& w, int subject, const KeyRecord& record) 
   CloseRecordFile(file);
 }
 
-QStringList ShownTexts() {
-  QStringList texts;
-  for (const auto& box : MessageBox::ShownBoxes()) texts << box.text;
-  return texts;
-}
-
 }  // namespace
 
 class TestJungdap : public QObject {
@@ -50,10 +47,7 @@ class TestJungdap : public QObject {
   ExamWorkspace workspace_;
 
   static QTableWidget* Grid(TFormJungdap& form) { return form.findChild<QTableWidget*>("OvcTable1"); }
-  static QString Cell(TFormJungdap& form, int row, int column) {
-    QTableWidgetItem* item = Grid(form)->item(row, column);
-    return item ? item->text() : QString();
-  }
+  static QString Cell(TFormJungdap& form, int row, int column) { return dapan::testing::Cell(Grid(form), row, column); }
   // Makes (row, column) the active cell and returns its open editor.
   static QWidget* EditCell(TFormJungdap& form, int row, int column) {
     QTableWidget* grid = Grid(form);
@@ -73,6 +67,23 @@ class TestJungdap : public QObject {
   void Show(TFormJungdap& form) {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+  }
+  // A workbook written by openpyxl: fill is Python that fills the active sheet ws.
+  QString MakeWorkbook(const char* name, const char* fill) {
+    const QString workbook = QString::fromStdString((dir_ / name).string());
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import sys, openpyxl\nwb = openpyxl.Workbook(); ws = wb.active\n") +
+                                            QString::fromUtf8(fill) + QStringLiteral("\nwb.save(sys.argv[1])\n"),
+                  workbook});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) qWarning("openpyxl failed");
+    return workbook;
+  }
+  // "정답 파일 불러오기" with the workbook chosen in the file dialog; nothing to report.
+  static void Import(TFormJungdap& form, const QString& workbook) {
+    FileDialog::QueueFileName(workbook);
+    form.findChild<QPushButton*>("Button2")->click();
+    QVERIFY(ShownTexts().isEmpty());
   }
   void Bulk(TFormJungdap& form, const QString& start, const QString& end, const QString& points) {
     form.findChild<QLineEdit*>("Edit1")->setText(start);
@@ -316,28 +327,17 @@ class TestJungdap : public QObject {
     KeyRecord stored;
     for (auto& q : stored) q = {31, 100, kRuleOr, 1};
     for (int s = 1; s <= 3; ++s) StoreSubject(workspace_, s, stored);
-    const QString workbook = QString::fromStdString((dir_ / "정답.xlsx").string());
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
-import sys, openpyxl
-wb = openpyxl.Workbook(); ws = wb.active
+    const QString workbook = MakeWorkbook("정답.xlsx", R"(
 ws.append(["문항", "국어", "배점", "영역", "영어", "배점", "영역", "수학", "배점", "영역"])
 for q in range(1, 11):
     if q == 3:
         ws.append([q, "21", 2.5, 7, None, None, None, None, None, None])
     else:
         ws.append([q, q % 5 + 1, 4, 2, "3", "1.5", 1, 5, 3, 3])
-wb.save(sys.argv[1])
-)"),
-                                                      workbook});
-    QVERIFY(python.waitForFinished(60000));
-    QCOMPARE(python.exitCode(), 0);
-
+)");
     TFormJungdap form(workspace_);
     Show(form);
-    FileDialog::QueueFileName(workbook);
-    form.findChild<QPushButton*>("Button2")->click();
-    QVERIFY(ShownTexts().isEmpty());
+    Import(form, workbook);
 
     const AnswerKey key = ReadKey(workspace_);
     QCOMPARE(key[0][0], (KeyQuestion{2, 400, kRuleOr, 2}));  // answer 2
@@ -362,6 +362,34 @@ wb.save(sys.argv[1])
     MessageBox::QueueAnswer(QMessageBox::Yes);
     form.close();
     QCOMPARE(ReadKey(workspace_)[0][2].area, 7);
+  }
+
+  // The import grid shows the sheet's whole used area; the import still reads only its first 30
+  // rows and 10 columns (a later row for question 1 beyond them changes nothing).
+  void importGridShowsTheWholeSheet() {
+    const QString workbook = MakeWorkbook("큰시트.xlsx", R"(
+ws.cell(row=2, column=2, value="문항")
+for q in range(1, 21):
+    ws.cell(row=2 + q, column=2, value=q)
+    ws.cell(row=2 + q, column=3, value="1")
+    ws.cell(row=2 + q, column=4, value=5)
+ws.cell(row=2 + 35, column=2, value=1)  # grid row 35: beyond the rows the import reads
+ws.cell(row=2 + 35, column=3, value="5")
+ws.cell(row=2 + 44, column=2 + 13, value="끝")  # grid row 44, column 13
+)");
+    TFormJungdap form(workspace_);
+    Show(form);
+    Import(form, workbook);
+
+    auto* sheet = form.findChild<QTableWidget*>("AdvStringGrid1");
+    QCOMPARE(sheet->rowCount(), 45);
+    QCOMPARE(sheet->columnCount(), 14);
+    QCOMPARE(dapan::testing::Cell(sheet, 0, 0), QStringLiteral("문항"));
+    QCOMPARE(dapan::testing::Cell(sheet, 35, 1), QStringLiteral("5"));
+    QCOMPARE(dapan::testing::Cell(sheet, 44, 13), QStringLiteral("끝"));
+    const AnswerKey key = ReadKey(workspace_);
+    QCOMPARE(key[0][0].mask, 1);  // row 1, not row 35
+    QCOMPARE(key[0][19].points, 500);
   }
 
   void importOfAMissingOrBrokenFileLeavesTheKeyAlone() {

@@ -1,4 +1,5 @@
 """dapan-cli's own options and the workspace command."""
+import os
 import unittest
 
 from cli_support import CliTestCase, run
@@ -9,6 +10,29 @@ class ShellCommands(CliTestCase):
         code, out, _ = run("--help")
         self.assertEqual(code, 0)
         self.assertIn("workspace", out)
+
+    def test_every_command_answers_help_with_its_usage(self):
+        code, out, _ = run("--help")
+        self.assertEqual(code, 0)
+        listing = out.split("commands:\n", 1)[1]
+        # Each command's usage line is indented by two blanks, its summary by six.
+        names = sorted({line.split()[0] for line in listing.splitlines()
+                        if line.startswith("  ") and not line.startswith("   ")})
+        self.assertGreaterEqual(len(names), 10, names)
+        for name in names:
+            for asked in (["--help"], ["-h"], ["--sensitivity", "3", "--help"]):
+                with self.subTest(command=name, words=asked):
+                    code, out, err = run("--dir", self.dir, name, *asked)
+                    self.assertEqual(code, 0, err)
+                    self.assertTrue(out.startswith("usage: dapan-cli " + name), out)
+                    self.assertEqual(err, "")
+        # Asking for help touches nothing: no settings file, no exam folders, no demo.
+        self.assertEqual(os.listdir(self.dir), [])
+
+    def test_help_after_the_end_of_options_is_a_file_name(self):
+        _, out, _ = run("--dir", self.dir, "decode", "--", "--help")
+        self.assertFalse(out.startswith("usage:"))
+        self.assertIn('"file": "--help"', out)
 
     def test_no_or_unknown_command_is_a_usage_error(self):
         self.assertEqual(run()[0], 2)

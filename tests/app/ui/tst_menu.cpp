@@ -7,6 +7,7 @@
 #include "app/ui/tform_menu.h"
 #include "sheettable/sheet_table.h"
 #include "sheettable/table_check.h"
+#include "support/message_boxes.h"
 #include "support/temp_dir.h"
 #include "widgets/message_box.h"
 
@@ -32,11 +33,7 @@ class TestMenu : public QObject {
       QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
   }
-  static QStringList ShownTexts() {
-    QStringList texts;
-    for (const auto& box : MessageBox::ShownBoxes()) texts << box.text;
-    return texts;
-  }
+  static QStringList ShownTexts() { return dapan::testing::ShownTexts(); }
 
  private slots:
   void init() {

@@ -18,6 +18,9 @@
 #include "browser/ui/tform_imedit11.h"
 #include "browser/ui/tform_imedit4.h"
 #include "recognition/sheet_renderer.h"
+#include "support/frozen_column_check.h"
+#include "support/grid_cells.h"
+#include "support/message_boxes.h"
 #include "widgets/edit_grid.h"
 #include "widgets/message_box.h"
 #include "widgets/tform_imedit5.h"
@@ -52,11 +55,7 @@ void WhenShown(QWidget* window, std::function<void()> fn) {
   timer->start();
 }
 
-QStringList ShownTexts() {
-  QStringList texts;
-  for (const auto& box : MessageBox::ShownBoxes()) texts << box.text;
-  return texts;
-}
+using dapan::testing::ShownTexts;
 
 }  // namespace
 
@@ -77,9 +76,7 @@ class TestBrowser : public QObject {
                             });
   }
   static QTableView* Grid(TFormImEdit4& form) { return form.findChild<QTableView*>("AdvStringGrid1"); }
-  static QString Cell(TFormImEdit4& form, int row, int column) {
-    return Grid(form)->model()->index(row, column).data().toString();
-  }
+  static QString Cell(TFormImEdit4& form, int row, int column) { return dapan::testing::Cell(Grid(form), row, column); }
   static QVariant Role(TFormImEdit4& form, int row, int column, int role) {
     return Grid(form)->model()->index(row, column).data(role);
   }
@@ -152,6 +149,14 @@ class TestBrowser : public QObject {
     QTest::mouseClick(Button(form, "Button4"), Qt::LeftButton);
     QTest::mouseClick(Button(form, "Button2"), Qt::LeftButton);
     QVERIFY(ShownTexts().isEmpty());
+  }
+
+  void numberColumnStaysWhenScrolledToTheLastColumn() {
+    StoreExam();
+    TFormImEdit4 form(workspace_, kDepartments);
+    ShowAndList(form, 1);
+    QCOMPARE(form.listed(), 2);
+    dapan::testing::CheckNumberColumnStaysWhenScrolledRight(Grid(form), 2);
   }
 
   void listingShowsOneDepartmentInOrderWithColours() {

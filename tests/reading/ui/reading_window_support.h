@@ -12,6 +12,7 @@
 #include <map>
 #include <tiffio.h>
 
+#include "../../support/message_boxes.h"
 #include "../../support/temp_dir.h"
 #include "../clean_sheet.h"
 #include "../pdf_writer.h"
@@ -188,11 +189,7 @@ inline void Press(QDialog* dialog, const char* button) {
   QTest::mouseClick(pressed, Qt::LeftButton);
 }
 
-inline QStringList ShownTexts() {
-  QStringList texts;
-  for (const auto& box : dapan::ui::MessageBox::ShownBoxes()) texts << box.text;
-  return texts;
-}
+using dapan::testing::ShownTexts;
 
 // The named control of the window itself (the reading window's dialogs are its children and
 // have controls of the same names).

@@ -27,6 +27,8 @@
 #include "reading/ui/tform_imedit2.h"
 #include "reading/ui/tform_imedit3.h"
 #include "reading_window_support.h"
+#include "support/frozen_column_check.h"
+#include "support/grid_cells.h"
 #include "widgets/qt_text.h"
 #include "widgets/sheet_picture.h"
 
@@ -44,10 +46,7 @@ const QColor kSeveralOptions(255, 128, 128);
 const QColor kEmptyAnswer(255, 255, 0);
 const QColor kNumberText(0, 128, 0);
 
-QString Cell(QTableWidget* grid, int row, int column) {
-  QTableWidgetItem* item = grid->item(row, column);
-  return item ? item->text() : QString();
-}
+using dapan::testing::Cell;
 
 QColor Background(QTableWidget* grid, int row, int column) {
   const QBrush brush = grid->item(row, column)->background();
@@ -385,6 +384,15 @@ class TestImCard : public QObject {
     QCOMPARE(Grid(*form)->rowCount(), 1);
     QCOMPARE(Cell(Grid(*form), 0, 0), QString());
     QCOMPARE(StoredRows(workspace_).size(), 3u);
+  }
+
+  void numberColumnStaysWhenScrolledToTheLastColumn() {
+    WriteTiff(dir() / "two.tif", {&ScannedPage(Sheet("2019001234")), &ScannedPage(Sheet("2019001235"))});
+    auto form = Open();
+    ChooseDepartment5(*form);
+    ReadFiles(*form, {dir() / "two.tif"});
+    QCOMPARE(form->storedCount(), 2);
+    dapan::testing::CheckNumberColumnStaysWhenScrolledRight(Grid(*form), 2);
   }
 
   // "모든 분석 취소하고 스캔 종료" ends the run: the pages after it are not read.
