@@ -1,4 +1,4 @@
-// The table operations and the sequences the reading flow, the browser and grading use.
+// The table operations, in the orders the reading flow, the browser and grading call them.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -21,7 +21,7 @@ class SheetTableTest : public ::testing::Test {
     EXPECT_TRUE(report.opened);
     for (const auto& p : report.problems) ADD_FAILURE() << p;
   }
-  // Sequence 1: store a new sheet unless its key is stored.
+  // As the reading flow stores a sheet: seek its key, append only when it is not stored.
   bool Store(const std::string& department, const std::string& student, const std::string& image,
              const std::string& name = "") {
     if (!FileExistsReadable(file())) CreateSheetTable(file(), IndexFileFor(file()));
@@ -63,8 +63,8 @@ TEST_F(SheetTableTest, SheetWithoutNameHasBlankNameAndReservedFieldsStayBlank) {
   for (int f : {kJum1, kJum2, kJum3}) EXPECT_EQ(table->FieldText(f), std::string(6, ' '));
 }
 
-// Sequence 2, first choice: the stored record gets another student number, then the new sheet
-// is appended under the old key.
+// The duplicate dialog's "rename the stored sheet": the stored record gets another student
+// number, then the new sheet is appended under the old key.
 TEST_F(SheetTableTest, ChangingAStoredKeyMovesItInTheIndex) {
   ASSERT_TRUE(Store("05", "2019001234", "img1", "KIM"));
   auto table = Open();
@@ -81,7 +81,8 @@ TEST_F(SheetTableTest, ChangingAStoredKeyMovesItInTheIndex) {
   ExpectConsistent();
 }
 
-// Sequence 2, second choice and sequence 4: delete, pack, append again.
+// Replacing a stored sheet, as the duplicate dialog and the browser's delete do: delete, pack,
+// append again.
 TEST_F(SheetTableTest, ReplacingAStoredSheetLeavesOneRecordWithTheKey) {
   ASSERT_TRUE(Store("05", "2019001234", "img1"));
   ASSERT_TRUE(Store("05", "2019001235", "img2"));
@@ -102,7 +103,7 @@ TEST_F(SheetTableTest, ReplacingAStoredSheetLeavesOneRecordWithTheKey) {
   ExpectConsistent();
 }
 
-// Sequence 5: delete every record of a department while walking, then pack.
+// The browser's department delete: delete every record of a department while walking, then pack.
 TEST_F(SheetTableTest, DeletingADepartmentWhileWalking) {
   for (int i = 0; i < 30; ++i) {
     ASSERT_TRUE(Store(i % 3 == 0 ? "07" : "08", "20190" + std::to_string(10000 + i), "img" + std::to_string(i)));
@@ -120,7 +121,7 @@ TEST_F(SheetTableTest, DeletingADepartmentWhileWalking) {
   ExpectConsistent();
 }
 
-// Sequence 3: the editor changes fields of a record found by its image name.
+// The stored record editor changes fields of a record found by its image name.
 TEST_F(SheetTableTest, UpdatingByImageNameKeepsTheImageName) {
   ASSERT_TRUE(Store("05", "2019001234", "img1"));
   ASSERT_TRUE(Store("05", "2019001235", "img2"));
