@@ -5,33 +5,33 @@
 #include "grading/cell_sink.h"
 #include "shell/files.h"
 #include "shell/prompter.h"
-#include "spreadsheet/workbook.h"
+#include "spreadsheet/streamed_workbook.h"
 
 namespace dapan::grading {
 namespace {
 
-// Cells into a loaded workbook; writes to sheets the template lacks are dropped. Tells progress
+// Cells into an opened workbook; writes to sheets the template lacks are dropped. Tells progress
 // about each new sheet.
 class WorkbookSink : public CellSink {
  public:
-  WorkbookSink(spreadsheet::Workbook& book, const std::function<void(int)>& progress)
+  WorkbookSink(spreadsheet::StreamedWorkbook& book, const std::function<void(int)>& progress)
       : book_(book), progress_(progress) {}
   void WriteText(int sheet, int row, int col, std::string_view text) override {
-    if (auto* s = SheetAt(sheet)) s->WriteText(row, col, text);
+    Note(sheet);
+    book_.WriteText(sheet, row, col, text);
   }
   void WriteNumber(int sheet, int row, int col, double value) override {
-    if (auto* s = SheetAt(sheet)) s->WriteNumber(row, col, value);
+    Note(sheet);
+    book_.WriteNumber(sheet, row, col, value);
   }
 
  private:
-  spreadsheet::Sheet* SheetAt(int sheet) {
-    if (sheet != current_) {
-      current_ = sheet;
-      if (progress_) progress_(sheet);
-    }
-    return book_.GetSheet(sheet);
+  void Note(int sheet) {
+    if (sheet == current_) return;
+    current_ = sheet;
+    if (progress_) progress_(sheet);
   }
-  spreadsheet::Workbook& book_;
+  spreadsheet::StreamedWorkbook& book_;
   const std::function<void(int)>& progress_;
   int current_ = -1;
 };
@@ -59,8 +59,10 @@ ResultsOutcome WriteResultsWorkbook(const ScoringResult& result, const ResultsCo
   }
 
   ResultsOutcome outcome = ResultsOutcome::kWritten;
-  spreadsheet::Workbook book;
-  if (book.Load(files.workbook_file) || book.GetSheet(0) == nullptr) {
+  // Written in one pass: the cells are kept compactly and merged into the template's sheets
+  // while saving (a document tree of a million cells would take a gigabyte).
+  spreadsheet::StreamedWorkbook book;
+  if (book.Open(files.workbook_file) || book.SheetCount() == 0) {
     outcome = ResultsOutcome::kNotFilled;
   } else {
     WorkbookSink sink(book, progress);
