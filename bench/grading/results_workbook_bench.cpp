@@ -6,16 +6,18 @@
 // - BM_ResultsCellsLibxlsxwriter: the same cells written by libxlsxwriter in constant-memory
 //   mode, a writer that cannot keep a template: the floor a pure writer reaches;
 // - BM_ResultsCellsOpenpyxl: the same cells filled into the template by openpyxl
-//   (bench/grading/openpyxl_results.py), with our job timed beside it: x_ours says how many
-//   times faster ours is.
+//   (bench/grading/openpyxl_results.py), with our job timed beside it: x_ours (wall) and
+//   x_ours_cpu say how many times faster ours is.
 // BM_ResultsDeflateLevel/N saves the written workbook at deflate level N: time and file size,
 // which chose the level (spreadsheet/streamed_workbook.h).
+// The sheets are deflated on two threads: CPU time counts every thread of the process.
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -115,7 +117,7 @@ void BM_ResultsWorkbookJob(benchmark::State& state) {
   state.counters["cells"] = static_cast<double>(list.cells.size());
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(files.workbook_file)) / 1e6;
 }
-BENCHMARK(BM_ResultsWorkbookJob)->Arg(9999)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ResultsWorkbookJob)->Arg(9999)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
 
 void BM_ResultsWorkbookTree(benchmark::State& state) {
   const ScoringInput input = FullExam(static_cast<int>(state.range(0)));
@@ -186,15 +188,20 @@ void BM_ResultsCellsOpenpyxl(benchmark::State& state) {
                               cells_file.string() + "' '" + (dir / "openpyxl.xlsx").string() + "'";
   for (auto _ : state) {
     const auto ours_start = Clock::now();
+    const std::clock_t ours_cpu_start = std::clock();  // every thread of the process
     if (!RunJob(input, files)) state.SkipWithError("workbook not written");
     const double ours = Seconds(ours_start);
+    const double ours_cpu = static_cast<double>(std::clock() - ours_cpu_start) / CLOCKS_PER_SEC;
     FILE* pipe = ::popen(command.c_str(), "r");
-    double seconds = 0;
-    if (!pipe || std::fscanf(pipe, "%lf", &seconds) != 1) state.SkipWithError("openpyxl did not run");
+    double seconds = 0, cpu = 0;
+    if (!pipe || std::fscanf(pipe, "%lf %lf", &seconds, &cpu) != 2) state.SkipWithError("openpyxl did not run");
     if (pipe) ::pclose(pipe);
     state.SetIterationTime(seconds);
+    state.counters["cpu_s"] = cpu;
     state.counters["ours_ms"] = ours * 1e3;
+    state.counters["ours_cpu_ms"] = ours_cpu * 1e3;
     state.counters["x_ours"] = seconds / ours;
+    state.counters["x_ours_cpu"] = cpu / ours_cpu;
   }
 }
 BENCHMARK(BM_ResultsCellsOpenpyxl)->Arg(9999)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
@@ -213,6 +220,8 @@ void BM_ResultsDeflateLevel(benchmark::State& state) {
   }
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(out)) / 1e6;
 }
-BENCHMARK(BM_ResultsDeflateLevel)->Arg(1)->Arg(2)->Arg(3)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ResultsDeflateLevel)
+    ->Arg(1)->Arg(2)->Arg(3)->Arg(6)->Arg(9)
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(2);
 
 }  // namespace
