@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """dapan-cli grade on a made-up exam of 9,999 examinees, measured by GNU time: wall and CPU time
 and the peak resident memory of the whole command (reading the table, scoring, writing the
-36-sheet results workbook of about 2.3 million cells).
+36-sheet results workbook of about 2.5 million cells).
 
 usage: /usr/bin/python3 bench/grading/grade_exam.py DAPAN_CLI [EXAMINEES]
 

@@ -1,4 +1,4 @@
-// The results workbook of 9,999 examinees (nearly all taking three subjects: about 2.3 million
+// The results workbook of 9,999 examinees (nearly all taking three subjects: about 2.5 million
 // cells in 36 sheets), four ways in one run:
 // - BM_ResultsWorkbookJob: the whole job as the program does it (scoring, template copy, every
 //   sheet written in one pass, saved);

@@ -13,6 +13,10 @@ char* FormatNumberTo(char* buffer, double value) {
     return buffer + 1;
   }
   const double magnitude = std::fabs(value);
+  // Whole numbers (counts, ranks) the quick way, with the digits the general way gives them.
+  if (magnitude < 1e15 && value == std::trunc(value)) {
+    return std::to_chars(buffer, buffer + kNumberTextSize, static_cast<long long>(value)).ptr;
+  }
   // Plain notation between 1e-6 and 1e15 (what people type into a sheet), the shortest
   // round-trip form either way; beyond that the exponent form is shorter and clearer.
   const auto format = magnitude >= 1e-6 && magnitude < 1e15 ? std::chars_format::fixed

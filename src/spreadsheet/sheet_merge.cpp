@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,12 +22,25 @@ constexpr std::size_t kPiece = 256 * 1024;
 
 using Cell = CellBuffer::Cell;
 
-// Does the text need the format's escapes: control characters, or a "_" that may start one?
-bool NeedsFormatEscapes(std::string_view text) {
-  for (const char c : text) {
-    if (c == '_' || (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n')) return true;
+char* Put(char* at, std::string_view bytes) {
+  std::memcpy(at, bytes.data(), bytes.size());
+  return at + bytes.size();
+}
+
+// Bytes a cell text cannot carry as they are: XML's "&", "<", ">", and for the format's escapes
+// control characters and a "_" that may start one.
+struct SpecialBytes {
+  bool table[256] = {};
+  constexpr SpecialBytes() {
+    for (int c = 0; c < 0x20; ++c) table[c] = c != '\t' && c != '\n';
+    table[static_cast<unsigned char>('&')] = table[static_cast<unsigned char>('<')] = true;
+    table[static_cast<unsigned char>('>')] = table[static_cast<unsigned char>('_')] = true;
   }
-  return false;
+};
+constexpr SpecialBytes kSpecial;
+
+bool HasSpecialBytes(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return kSpecial.table[static_cast<unsigned char>(c)]; });
 }
 
 // The element name of a start tag "<x:row r=...>".
@@ -38,6 +53,42 @@ std::string_view TagName(std::string_view tag) {
   return tag.substr(1, end - 1);
 }
 
+// The merged XML on its way out, in pieces: callers ask for room, write, and commit.
+class Output {
+ public:
+  explicit Output(const XmlPieces& write) : write_(write), capacity_(kPiece), data_(new char[capacity_]) {}
+
+  // Room for n more bytes.
+  char* Room(std::size_t n) {
+    if (used_ + n > capacity_) {
+      Flush();
+      if (n > capacity_) {
+        capacity_ = n;
+        data_.reset(new char[capacity_]);
+      }
+    }
+    return data_.get() + used_;
+  }
+  void Commit(char* end) {
+    used_ = static_cast<std::size_t>(end - data_.get());
+    if (used_ >= kPiece) Flush();
+  }
+  void Append(std::string_view bytes) { Commit(Put(Room(bytes.size()), bytes)); }
+
+  void Flush() {
+    if (!error_ && used_ > 0) error_ = write_(std::string_view(data_.get(), used_));
+    used_ = 0;
+  }
+  const Error& error() const { return error_; }
+
+ private:
+  const XmlPieces& write_;
+  std::size_t capacity_;
+  std::unique_ptr<char[]> data_;
+  std::size_t used_ = 0;
+  Error error_;
+};
+
 class Merger {
  public:
   Merger(std::string_view xml, const SheetLayout& layout, const CellBuffer& cells, bool drop_formula_results,
@@ -47,68 +98,60 @@ class Merger {
         buffer_(cells),
         cells_(cells.cells()),
         drop_(drop_formula_results),
-        write_(write),
+        out_(write),
         row_name_(layout.prefix + "row"),
         c_name_(layout.prefix + "c"),
-        v_name_(layout.prefix + "v"),
-        is_name_(layout.prefix + "is"),
-        t_name_(layout.prefix + "t") {
-    out_.reserve(kPiece + 4096);
-    BuildColumnStyles();
+        cell_open_("<" + c_name_ + " r=\""),
+        number_open_("><" + layout.prefix + "v>"),
+        number_close_("</" + layout.prefix + "v></" + c_name_ + ">"),
+        text_open_(" t=\"inlineStr\"><" + layout.prefix + "is><" + layout.prefix + "t>"),
+        spaced_text_open_(" t=\"inlineStr\"><" + layout.prefix + "is><" + layout.prefix + "t xml:space=\"preserve\">"),
+        text_close_("</" + layout.prefix + "t></" + layout.prefix + "is></" + c_name_ + ">") {
+    BuildColumns();
   }
 
   Error Run() {
     std::size_t pos = 0;
     if (layout_.has_dimension) {
       Copy(pos, layout_.dimension_ref_begin);
-      if (!layout_.dimension_has_ref) Put(" ref=\"");
+      if (!layout_.dimension_has_ref) out_.Append(" ref=\"");
       PutDimension();
-      if (!layout_.dimension_has_ref) Put("\"");
+      if (!layout_.dimension_has_ref) out_.Append("\"");
       pos = layout_.dimension_ref_end;
     }
     Copy(pos, layout_.sheet_data_begin);
     const std::string_view tag = Slice(layout_.sheet_data_begin, layout_.sheet_data_tag_end);
     if (layout_.sheet_data_self_closing) {
       if (cells_.empty()) {
-        Put(tag);
+        out_.Append(tag);
       } else {
         // <sheetData/> opens to hold the new rows.
         PutStartTag(tag, {});
-        Put(">");
+        out_.Append(">");
         NewRowsBefore(INT_MAX);
         PutEndTag(TagName(tag));
       }
     } else {
-      Put(tag);
+      out_.Append(tag);
       pos = layout_.sheet_data_tag_end;
       for (const LayoutRow& row : layout_.rows) {
         Copy(pos, row.begin);
         NewRowsBefore(row.row);
         Row(row);
         pos = row.end;
-        if (error_) return error_;
+        if (out_.error()) return out_.error();
       }
       Copy(pos, layout_.sheet_data_end);
       NewRowsBefore(INT_MAX);
     }
     Copy(layout_.sheet_data_end, xml_.size());
-    Flush();
-    return error_;
+    out_.Flush();
+    return out_.error();
   }
 
  private:
   std::string_view Slice(std::size_t begin, std::size_t end) const { return xml_.substr(begin, end - begin); }
-  void Put(std::string_view bytes) { out_.append(bytes); }
-  void Copy(std::size_t begin, std::size_t end) { out_.append(xml_.data() + begin, end - begin); }
-
-  void Flush() {
-    if (error_ || out_.empty()) return;
-    error_ = write_(out_);
-    out_.clear();
-  }
-  void FlushIfFull() {
-    if (out_.size() >= kPiece) Flush();
-  }
+  void Copy(std::size_t begin, std::size_t end) { out_.Append(Slice(begin, end)); }
 
   // A start tag without the named attributes and without its closing ">" or "/>".
   void PutStartTag(std::string_view tag, std::initializer_list<std::string_view> leave_out) {
@@ -116,25 +159,20 @@ class Merger {
     std::size_t close = tag.size() - 1;  // at ">"
     if (close > 0 && tag[close - 1] == '/') --close;
     const std::string_view attributes = tag.substr(1 + name.size(), close - 1 - name.size());
-    Put("<");
-    Put(name);
+    out_.Append("<");
+    out_.Append(name);
     std::size_t pos = 0;
     xml::Attribute attribute;
     while (xml::NextAttribute(attributes, pos, attribute) == 1) {
       if (std::find(leave_out.begin(), leave_out.end(), attribute.name) != leave_out.end()) continue;
-      Put(attributes.substr(attribute.begin, attribute.end - attribute.begin));
+      out_.Append(attributes.substr(attribute.begin, attribute.end - attribute.begin));
     }
   }
 
   void PutEndTag(std::string_view name) {
-    Put("</");
-    Put(name);
-    Put(">");
-  }
-
-  void PutRowNumber(int row) {
-    char digits[16];
-    out_.append(digits, std::to_chars(digits, digits + sizeof digits, row + 1).ptr);
+    out_.Append("</");
+    out_.Append(name);
+    out_.Append(">");
   }
 
   void PutDimension() {
@@ -150,95 +188,102 @@ class Merger {
       }
     }
     if (first_row < 0) {
-      Put("A1");
+      out_.Append("A1");
       return;
     }
-    AppendCellRef(out_, first_row, first_column);
-    Put(":");
-    AppendCellRef(out_, last_row, last_column);
+    std::string ref;
+    AppendCellRef(ref, first_row, first_column);
+    ref += ':';
+    AppendCellRef(ref, last_row, last_column);
+    out_.Append(ref);
   }
 
-  // The style of a new cell in each column up to the last written one: the first column range
-  // that holds it.
-  void BuildColumnStyles() {
+  // For each column up to the last written one: its letters, and the rest of a new cell's
+  // start tag up to its type, with the column's style (the first column range that holds it).
+  void BuildColumns() {
     int last = -1;
     for (const Cell& cell : cells_) last = std::max(last, cell.Column());
-    column_styles_.assign(static_cast<std::size_t>(last + 1), std::string_view());
-    std::vector<bool> set(column_styles_.size(), false);
+    const auto count = static_cast<std::size_t>(last + 1);
+    letters_.resize(count);
+    column_style_.assign(count, "\"");
+    std::vector<bool> styled(count, false);
     for (const ColumnRange& range : layout_.column_styles) {
       for (int column = range.first; column <= std::min(range.last, last); ++column) {
-        if (set[static_cast<std::size_t>(column)]) continue;
-        set[static_cast<std::size_t>(column)] = true;
-        column_styles_[static_cast<std::size_t>(column)] = range.style;
+        if (styled[static_cast<std::size_t>(column)]) continue;
+        styled[static_cast<std::size_t>(column)] = true;
+        column_style_[static_cast<std::size_t>(column)] = StyleAttribute(range.style);
       }
     }
+    for (std::size_t column = 0; column < count; ++column) letters_[column] = ColumnLetters(static_cast<int>(column));
   }
 
-  // The value of a written cell, after its start tag's attributes: type, ">", content.
-  void PutValue(const Cell& cell) {
+  static std::string StyleAttribute(std::string_view style) { return "\" s=\"" + std::string(style) + "\""; }
+
+  void SetRow(int row) {
+    char* end = std::to_chars(row_digits_, row_digits_ + sizeof row_digits_, row + 1).ptr;
+    row_digits_size_ = static_cast<std::size_t>(end - row_digits_);
+  }
+
+  // The value of a written cell at p, after its start tag's attributes: type, ">", content,
+  // end tag; ValueRoom bytes at most.
+  char* PutValue(char* p, const Cell& cell) {
     if (cell.CellKind() == CellBuffer::Kind::kNumber) {
-      Put("><");
-      Put(v_name_);
-      Put(">");
-      char digits[kNumberTextSize];
-      out_.append(digits, FormatNumberTo(digits, cell.number));
-      PutEndTag(v_name_);
-    } else {
-      Put(" t=\"inlineStr\"><");
-      Put(is_name_);
-      Put("><");
-      Put(t_name_);
-      Put(cell.CellKind() == CellBuffer::Kind::kSpacedText ? " xml:space=\"preserve\">" : ">");
-      PutText(buffer_.Text(cell));
-      PutEndTag(t_name_);
-      PutEndTag(is_name_);
+      p = Put(p, number_open_);
+      p = FormatNumberTo(p, cell.number);
+      return Put(p, number_close_);
     }
-    PutEndTag(c_name_);
+    p = Put(p, cell.CellKind() == CellBuffer::Kind::kSpacedText ? spaced_text_open_ : text_open_);
+    p = PutText(p, buffer_.Text(cell));
+    return Put(p, text_close_);
+  }
+
+  std::size_t ValueRoom(const Cell& cell) const {
+    if (cell.CellKind() == CellBuffer::Kind::kNumber) return number_open_.size() + kNumberTextSize + number_close_.size();
+    // A byte of text takes at most 7: "_x0001_" for a control character, "&amp;" for "&".
+    return spaced_text_open_.size() + 7 * std::size_t{cell.text.size} + text_close_.size();
   }
 
   // A cell text as XML character data.
-  void PutText(std::string_view text) {
+  static char* PutText(char* p, std::string_view text) {
+    if (!HasSpecialBytes(text)) return Put(p, text);
     std::string escaped;
-    if (NeedsFormatEscapes(text)) {
+    if (std::any_of(text.begin(), text.end(), [](char c) {
+          return c == '_' || (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n');
+        })) {
       escaped = xml::EncodeEscapes(text);
       text = escaped;
     }
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const char c = text[i];
-      if (c != '&' && c != '<' && c != '>') continue;
-      out_.append(text.data() + plain, i - plain);
-      Put(c == '&' ? "&amp;" : c == '<' ? "&lt;" : "&gt;");
-      plain = i + 1;
+    for (const char c : text) {
+      switch (c) {
+        case '&': p = Put(p, "&amp;"); break;
+        case '<': p = Put(p, "&lt;"); break;
+        case '>': p = Put(p, "&gt;"); break;
+        default: *p++ = c;
+      }
     }
-    out_.append(text.data() + plain, text.size() - plain);
+    return p;
   }
 
-  void NewCell(const Cell& cell, std::string_view row_style) {
-    Put("<");
-    Put(c_name_);
-    Put(" r=\"");
-    AppendCellRef(out_, cell.Row(), cell.Column());
-    Put("\"");
-    const std::string_view style =
-        row_style.empty() ? column_styles_[static_cast<std::size_t>(cell.Column())] : row_style;
-    if (!style.empty()) {
-      Put(" s=\"");
-      Put(style);
-      Put("\"");
-    }
-    PutValue(cell);
-    FlushIfFull();
+  // A new cell in the current row (SetRow), with the row's style attribute, or else its column's.
+  void NewCell(const Cell& cell, const std::string* row_style) {
+    const auto column = static_cast<std::size_t>(cell.Column());
+    const std::string& style = row_style ? *row_style : column_style_[column];
+    char* p = out_.Room(cell_open_.size() + 8 + row_digits_size_ + style.size() + ValueRoom(cell));
+    p = Put(p, cell_open_);
+    p = Put(p, letters_[column]);
+    p = Put(p, std::string_view(row_digits_, row_digits_size_));
+    p = Put(p, style);
+    out_.Commit(PutValue(p, cell));
   }
 
   void ReplacedCell(const LayoutCell& old, const Cell& cell) {
     PutStartTag(Slice(old.begin, old.tag_end), {"t", "cm", "vm"});
-    PutValue(cell);
+    out_.Commit(PutValue(out_.Room(ValueRoom(cell)), cell));
   }
 
   void CellWithoutResult(const LayoutCell& old) {
     PutStartTag(Slice(old.begin, old.tag_end), {"t"});
-    Put(">");
+    out_.Append(">");
     if (old.value_end > old.value_begin) {
       Copy(old.tag_end, old.value_begin);
       Copy(old.value_end, old.end);
@@ -251,14 +296,14 @@ class Merger {
   void NewRowsBefore(int limit) {
     while (next_ < cells_.size() && cells_[next_].Row() < limit) {
       const int row = cells_[next_].Row();
-      Put("<");
-      Put(row_name_);
-      Put(" r=\"");
-      PutRowNumber(row);
-      Put("\">");
-      for (; next_ < cells_.size() && cells_[next_].Row() == row; ++next_) NewCell(cells_[next_], {});
+      SetRow(row);
+      out_.Append("<");
+      out_.Append(row_name_);
+      out_.Append(" r=\"");
+      out_.Append(std::string_view(row_digits_, row_digits_size_));
+      out_.Append("\">");
+      for (; next_ < cells_.size() && cells_[next_].Row() == row; ++next_) NewCell(cells_[next_], nullptr);
       PutEndTag(row_name_);
-      FlushIfFull();
     }
   }
 
@@ -269,9 +314,11 @@ class Merger {
     const bool drop = drop_ && row.formula;
     if (!written && !drop) {
       Copy(row.begin, row.end);
-      FlushIfFull();
       return;
     }
+    SetRow(row.row);
+    const std::string row_style = row.style.empty() ? std::string() : StyleAttribute(row.style);
+    const std::string* new_cell_style = row.style.empty() ? nullptr : &row_style;
     const LayoutCell* first = layout_.cells.data() + row.first_cell;
     const LayoutCell* last = first + row.cell_count;
     // A written cell the row does not have yet makes the "spans" hint stale.
@@ -285,14 +332,14 @@ class Merger {
     if (adds || row.self_closing) {
       if (adds) PutStartTag(tag, {"spans"});
       else PutStartTag(tag, {});
-      Put(">");
+      out_.Append(">");
     } else {
-      Put(tag);
+      out_.Append(tag);
     }
     std::size_t pos = row.tag_end;
     for (const LayoutCell* old = first; old != last; ++old) {
       Copy(pos, old->begin);
-      for (; next_ < end && cells_[next_].Column() < old->column; ++next_) NewCell(cells_[next_], row.style);
+      for (; next_ < end && cells_[next_].Column() < old->column; ++next_) NewCell(cells_[next_], new_cell_style);
       if (next_ < end && cells_[next_].Column() == old->column) {
         ReplacedCell(*old, cells_[next_++]);
       } else if (drop && old->formula) {
@@ -302,13 +349,12 @@ class Merger {
       }
       pos = old->end;
     }
-    for (; next_ < end; ++next_) NewCell(cells_[next_], row.style);
+    for (; next_ < end; ++next_) NewCell(cells_[next_], new_cell_style);
     if (row.self_closing) {
       PutEndTag(TagName(tag));
     } else {
       Copy(pos, row.end);
     }
-    FlushIfFull();
   }
 
   std::string_view xml_;
@@ -316,12 +362,15 @@ class Merger {
   const CellBuffer& buffer_;
   const std::vector<Cell>& cells_;
   bool drop_;
-  const XmlPieces& write_;
-  const std::string row_name_, c_name_, v_name_, is_name_, t_name_;
-  std::vector<std::string_view> column_styles_;
+  Output out_;
+  // Element names and the fixed pieces of a written cell, with the sheet's namespace prefix.
+  const std::string row_name_, c_name_;
+  const std::string cell_open_, number_open_, number_close_, text_open_, spaced_text_open_, text_close_;
+  std::vector<std::string> letters_;       // per column
+  std::vector<std::string> column_style_;  // per column: `" s="7"` or `"`
+  char row_digits_[16];
+  std::size_t row_digits_size_ = 0;
   std::size_t next_ = 0;
-  std::string out_;
-  Error error_;
 };
 
 }  // namespace

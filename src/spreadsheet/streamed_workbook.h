@@ -1,9 +1,10 @@
 #pragma once
 // Writing a copy of a template in one pass, for workbooks that are written and not read back:
 // the grading results with their millions of cells. Workbook (workbook.h) holds every sheet as
-// a document tree, which for a million written cells takes about a gigabyte; this keeps the
-// written cells compactly (16 bytes a cell and its text), and Save merges them into each
-// template sheet front to back (sheet_merge.h) while deflating straight into the file.
+// a document tree, which for a million written cells takes about half a gigabyte; this keeps
+// the written cells compactly (16 bytes a cell and its text), and Save merges them into each
+// template sheet front to back (sheet_merge.h), deflating the XML piece by piece as it is made,
+// a few sheets at a time on their own threads, and writes the package front to back.
 //
 //   std::filesystem::copy_file(template_path, out_path, overwrite_existing);
 //   StreamedWorkbook book;
@@ -28,15 +29,16 @@
 
 namespace dapan::spreadsheet {
 
-struct SaveOptions {
-  // Deflate level of the parts written. Level 1, the fastest, measured on the results workbook
-  // of 9,999 examinees (BM_ResultsDeflateLevel in bench/grading): see kDefaultDeflateLevel.
-  int deflate_level;
-};
+// Deflate level of the parts written. Measured with the results workbook of 9,999 examinees
+// (128 MB of sheet XML, BM_ResultsDeflateLevel in bench/grading, save only, two threads, five
+// runs): levels 1 and 2 take the same 0.47 s of CPU, for 12.8 and 12.4 MB; level 3 takes 0.68 s
+// for 11.1 MB, level 6 1.45 s for 9.0 MB, level 9 8.9 s for 8.7 MB. Saving is most of the
+// grading job's time: the smaller of the two fastest.
+inline constexpr int kDefaultDeflateLevel = 2;
 
-// Level 1: the written sheets are large and made anew on every save; each further level costs
-// much more time than it saves in size (bench/grading/results_workbook_bench.cpp).
-inline constexpr int kDefaultDeflateLevel = 1;
+struct SaveOptions {
+  int deflate_level = kDefaultDeflateLevel;  // zlib's 1 (fastest) … 9 (smallest)
+};
 
 class StreamedWorkbook {
  public:
@@ -60,7 +62,7 @@ class StreamedWorkbook {
 
   // Writes the workbook with every cell written so far to file (which may be the opened file
   // itself), through a temporary file beside it: on failure whatever was there stays.
-  Error Save(const std::filesystem::path& file, SaveOptions options = {kDefaultDeflateLevel});
+  Error Save(const std::filesystem::path& file, SaveOptions options = {});
 
  private:
   struct Impl;
