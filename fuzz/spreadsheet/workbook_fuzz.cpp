@@ -8,7 +8,13 @@
 #include <cstdint>
 #include <string>
 
+#include <pugixml.hpp>
+
+#include "spreadsheet/cell_buffer.h"
+#include "spreadsheet/sheet_layout.h"
+#include "spreadsheet/sheet_merge.h"
 #include "spreadsheet/workbook.h"
+#include "spreadsheet/xml_util.h"
 #include "spreadsheet/zip_builder.h"
 
 using namespace dapan::spreadsheet;
@@ -31,6 +37,28 @@ void Exercise(Workbook& book) {
     sheet->WriteNumber(rows, 0, 1.5);
     sheet->WriteText(0, columns, "x");
   }
+}
+
+// Cells before, into and after the template's own, merged in one pass.
+void ExerciseMerge(const std::string& xml, bool loaded) {
+  SheetLayout layout;
+  if (ReadSheetLayout(xml, "sheet", layout) || !layout.streamable || !layout.is_worksheet) return;
+  CellBuffer cells;
+  cells.AddText(0, 0, " a<&>_x0041_\r");
+  for (const LayoutRow& row : layout.rows) {
+    if (row.cell_count > 0) cells.AddNumber(row.row, layout.cells[row.first_cell].column, 1.5);
+    cells.AddText(row.row, 5, "new");
+  }
+  cells.AddNumber(1048575, 16383, -0.25);
+  cells.Sort();
+  std::string merged;
+  const XmlPieces write = [&](std::string_view piece) {
+    merged.append(piece);
+    return Error{};
+  };
+  if (MergeSheet(xml, layout, cells, true, write)) __builtin_trap();
+  pugi::xml_document doc;
+  if (loaded && !doc.load_buffer(merged.data(), merged.size(), xml::kParseFlags)) __builtin_trap();
 }
 
 }  // namespace
@@ -60,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Workbook book;
   LoadOptions options;
   options.limits.max_part_bytes = 16u << 20;  // keeps the fuzzer's memory small
-  if (!book.LoadBytes(std::move(bytes), options)) Exercise(book);
+  const bool loaded = !book.LoadBytes(std::move(bytes), options);
+  if (loaded) Exercise(book);
+  if (data[0] % 3 == 1) ExerciseMerge(rest, loaded);
   return 0;
 }

@@ -5,33 +5,33 @@
 #include "base/files.h"
 #include "base/prompter.h"
 #include "grading/cell_sink.h"
-#include "spreadsheet/workbook.h"
+#include "spreadsheet/streamed_workbook.h"
 
 namespace dapan::grading {
 namespace {
 
-// Cells into a loaded workbook; writes to sheets the template lacks are dropped. Tells progress
+// Cells into an opened workbook; writes to sheets the template lacks are dropped. Tells progress
 // about each new sheet.
 class WorkbookSink : public CellSink {
  public:
-  WorkbookSink(spreadsheet::Workbook& book, const std::function<void(int)>& progress)
+  WorkbookSink(spreadsheet::StreamedWorkbook& book, const std::function<void(int)>& progress)
       : book_(book), progress_(progress) {}
   void WriteText(int sheet, int row, int col, std::string_view text) override {
-    if (auto* s = SheetAt(sheet)) s->WriteText(row, col, text);
+    Note(sheet);
+    book_.WriteText(sheet, row, col, text);
   }
   void WriteNumber(int sheet, int row, int col, double value) override {
-    if (auto* s = SheetAt(sheet)) s->WriteNumber(row, col, value);
+    Note(sheet);
+    book_.WriteNumber(sheet, row, col, value);
   }
 
  private:
-  spreadsheet::Sheet* SheetAt(int sheet) {
-    if (sheet != current_) {
-      current_ = sheet;
-      if (progress_) progress_(sheet);
-    }
-    return book_.GetSheet(sheet);
+  void Note(int sheet) {
+    if (sheet == current_) return;
+    current_ = sheet;
+    if (progress_) progress_(sheet);
   }
-  spreadsheet::Workbook& book_;
+  spreadsheet::StreamedWorkbook& book_;
   const std::function<void(int)>& progress_;
   int current_ = -1;
 };
@@ -59,8 +59,10 @@ ResultsOutcome WriteResultsWorkbook(const ScoringResult& result, const ResultsCo
   }
 
   ResultsOutcome outcome = ResultsOutcome::kWritten;
-  spreadsheet::Workbook book;
-  if (book.Load(files.workbook_file) || book.GetSheet(0) == nullptr) {
+  // Written in one pass: the cells are kept compactly and merged into the template's sheets
+  // while saving (a document tree of a million cells would take a gigabyte).
+  spreadsheet::StreamedWorkbook book;
+  if (book.Open(files.workbook_file) || book.SheetCount() == 0) {
     outcome = ResultsOutcome::kNotFilled;
   } else {
     WorkbookSink sink(book, progress);
@@ -70,9 +72,20 @@ ResultsOutcome WriteResultsWorkbook(const ScoringResult& result, const ResultsCo
       prompter.ShowError(WorkbookNotSavedMessage(files.workbook_file));
       return ResultsOutcome::kSaveFailed;
     }
+    // An office's own template from before the item analysis holds fewer sheets: what has no
+    // sheet is not written, and the operator is told so.
+    if (book.SheetCount() < kResultsSheetCount) {
+      prompter.ShowNotice(MissingSheetsMessage(files.template_file, book.SheetCount()));
+    }
   }
   if (offer_to_open) prompter.OfferToOpen(files.workbook_file, "");
   return outcome;
+}
+
+std::string MissingSheetsMessage(const std::filesystem::path& template_file, int sheets) {
+  return template_file.filename().string() + " 서식에 시트가 " + std::to_string(sheets) + "개뿐이라 " +
+         std::to_string(sheets + 1) + "번째 시트부터의 결과(문항분석 등)는 쓰지 않았습니다.\n" +
+         "새 서식으로 바꾸면 모두 씁니다.";
 }
 
 std::string WorkbookNotSavedMessage(const std::filesystem::path& file) {

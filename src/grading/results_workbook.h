@@ -28,6 +28,9 @@ enum class ResultsOutcome {
 };
 
 // "<file> 파일을 저장하지 못했습니다." with what to check; shown when a written workbook cannot be saved.
+// The notice for a template with fewer sheets than the results fill (an older template).
+std::string MissingSheetsMessage(const std::filesystem::path& template_file, int sheets);
+
 std::string WorkbookNotSavedMessage(const std::filesystem::path& file);
 
 // Copies the template, writes every results sheet into the copy and saves it. Then, unless the

@@ -27,6 +27,14 @@ std::optional<CellRef> ParseCellRef(std::string_view text) {
   return CellRef{static_cast<int>(row - 1), static_cast<int>(column - 1)};
 }
 
+bool ParsePosition(std::string_view text, int limit, int& value) {
+  long long parsed;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || parsed < 1 || parsed > limit) return false;
+  value = static_cast<int>(parsed - 1);
+  return true;
+}
+
 std::string ColumnLetters(int column) {
   std::string letters;
   for (int n = column + 1; n > 0; n = (n - 1) / 26) {

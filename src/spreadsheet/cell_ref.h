@@ -18,6 +18,9 @@ struct CellRef {
 // "B8" → {7, 1}. Letters then digits, nothing else; none when out of the sheet limits.
 std::optional<CellRef> ParseCellRef(std::string_view text);
 
+// A 1-based position attribute ("r" of a row, "min" of a column) as 0-based, at most limit.
+bool ParsePosition(std::string_view text, int limit, int& value);
+
 // The letters of a 0-based column: 0 → "A", 25 → "Z", 26 → "AA".
 std::string ColumnLetters(int column);
 

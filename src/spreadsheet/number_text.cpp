@@ -7,17 +7,26 @@
 
 namespace dapan::spreadsheet {
 
-std::string FormatNumber(double value) {
-  if (!std::isfinite(value)) return "0";
-  if (value == 0) return "0";  // also -0
-  char buffer[64];
+char* FormatNumberTo(char* buffer, double value) {
+  if (!std::isfinite(value) || value == 0) {  // also -0
+    *buffer = '0';
+    return buffer + 1;
+  }
   const double magnitude = std::fabs(value);
+  // Whole numbers (counts, ranks) the quick way, with the digits the general way gives them.
+  if (magnitude < 1e15 && value == std::trunc(value)) {
+    return std::to_chars(buffer, buffer + kNumberTextSize, static_cast<long long>(value)).ptr;
+  }
   // Plain notation between 1e-6 and 1e15 (what people type into a sheet), the shortest
   // round-trip form either way; beyond that the exponent form is shorter and clearer.
   const auto format = magnitude >= 1e-6 && magnitude < 1e15 ? std::chars_format::fixed
                                                             : std::chars_format::general;
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
-  return std::string(buffer, result.ptr);
+  return std::to_chars(buffer, buffer + kNumberTextSize, value, format).ptr;
+}
+
+std::string FormatNumber(double value) {
+  char buffer[kNumberTextSize];
+  return std::string(buffer, FormatNumberTo(buffer, value));
 }
 
 std::string IntegerDigits(double value) {

@@ -27,14 +27,6 @@ bool ParseIndex(std::string_view text, long long& value) {
   return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-// A 1-based position attribute ("r" of a row, "min" of a column) as 0-based, limited.
-bool ParsePosition(const char* text, int limit, int& value) {
-  long long parsed;
-  if (!ParseIndex(text, parsed) || parsed < 1 || parsed > limit) return false;
-  value = static_cast<int>(parsed - 1);
-  return true;
-}
-
 bool IsTrue(const char* text) { return std::strcmp(text, "1") == 0 || std::strcmp(text, "true") == 0; }
 
 }  // namespace
@@ -289,10 +281,14 @@ std::string Sheet::DisplayText(int row, int column) const {
   return {};
 }
 
-bool Sheet::WriteText(int row, int column, std::string_view text) {
-  if (!impl_->is_worksheet || row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns) return false;
+bool Sheet::WriteText(int row, int column, std::string_view text) { return impl_->WriteText(row, column, text); }
+
+bool Sheet::WriteNumber(int row, int column, double value) { return impl_->WriteNumber(row, column, value); }
+
+bool Sheet::Impl::WriteText(int row, int column, std::string_view text) {
+  if (!is_worksheet || row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns) return false;
   bool created;
-  CellEntry* cell = impl_->FindOrAdd(row, column, created);
+  CellEntry* cell = FindOrAdd(row, column, created);
   pugi::xml_node node = cell->node;
   if (!created) {
     // The value replaces whatever the cell held: formula, stored result, rich value.
@@ -304,7 +300,7 @@ bool Sheet::WriteText(int row, int column, std::string_view text) {
   node.append_attribute("t").set_value("inlineStr");
   const std::string utf8 = cp949::IsValidUtf8(text) ? std::string(text) : cp949::ToUtf8(text);
   const std::string encoded = xml::EncodeEscapes(utf8);
-  pugi::xml_node t = node.append_child(impl_->names.is.c_str()).append_child(impl_->names.t.c_str());
+  pugi::xml_node t = node.append_child(names.is.c_str()).append_child(names.t.c_str());
   if (!encoded.empty() && (encoded.front() == ' ' || encoded.back() == ' ' ||
                            encoded.find_first_of("\t\n") != std::string::npos)) {
     t.append_attribute("xml:space").set_value("preserve");
@@ -313,16 +309,16 @@ bool Sheet::WriteText(int row, int column, std::string_view text) {
   cell->kind = CellKind::kText;
   cell->shared = -1;
   cell->number = 0;
-  impl_->NoteValue(row, column);
-  impl_->dirty = true;
+  NoteValue(row, column);
+  dirty = true;
   return true;
 }
 
-bool Sheet::WriteNumber(int row, int column, double value) {
-  if (!impl_->is_worksheet || row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns) return false;
+bool Sheet::Impl::WriteNumber(int row, int column, double value) {
+  if (!is_worksheet || row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns) return false;
   if (!std::isfinite(value)) value = 0;  // a cell cannot hold NaN or infinity
   bool created;
-  CellEntry* cell = impl_->FindOrAdd(row, column, created);
+  CellEntry* cell = FindOrAdd(row, column, created);
   pugi::xml_node node = cell->node;
   if (!created) {
     node.remove_children();
@@ -331,12 +327,12 @@ bool Sheet::WriteNumber(int row, int column, double value) {
     node.remove_attribute("vm");
   }
   const std::string text = FormatNumber(value);
-  node.append_child(impl_->names.v.c_str()).append_child(pugi::node_pcdata).set_value(text.c_str());
+  node.append_child(names.v.c_str()).append_child(pugi::node_pcdata).set_value(text.c_str());
   cell->kind = CellKind::kNumber;
   cell->shared = -1;
   cell->number = value;
-  impl_->NoteValue(row, column);
-  impl_->dirty = true;
+  NoteValue(row, column);
+  dirty = true;
   return true;
 }
 

@@ -61,6 +61,9 @@ struct Sheet::Impl {
   // tells which.
   CellEntry* FindOrAdd(int row, int column, bool& created);
   void NoteValue(int row, int column);
+  // Sheet::WriteText and WriteNumber.
+  bool WriteText(int row, int column, std::string_view text);
+  bool WriteNumber(int row, int column, double value);
   // Removes the stored results of formulas, so that any spreadsheet program computes them
   // afresh from the written cells when it opens the file.
   void DropFormulaResults();

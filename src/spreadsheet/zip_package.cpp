@@ -2,7 +2,10 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <limits>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -138,6 +141,66 @@ Error ZipPackage::Read(std::string_view part, std::string& bytes) {
     return MakeError(ErrorCode::kBadContent, name, "zip entry damaged (size or checksum)");
   }
   impl_->total_read += stat.size;
+  return {};
+}
+
+void SetDosTime(ZipEntryInfo& entry, std::time_t time) {
+  std::tm local{};
+  localtime_r(&time, &local);
+  const int year = std::max(local.tm_year + 1900, 1980);
+  entry.dos_time = static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+  entry.dos_date = static_cast<std::uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+}
+
+int ZipPackage::EntryCount() const {
+  if (!impl_) return 0;
+  const zip_int64_t count = zip_get_num_entries(impl_->archive, 0);
+  return count < 0 ? 0 : static_cast<int>(std::min<zip_int64_t>(count, std::numeric_limits<int>::max()));
+}
+
+Error ZipPackage::Entry(int index, ZipEntryInfo& entry) const {
+  if (!impl_) return MakeError(ErrorCode::kNothingLoaded, "", "no package open");
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(impl_->archive, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW, &stat) != 0) {
+    return MakeError(ErrorCode::kBadContent, "", "zip entry " + std::to_string(index) + " unreadable");
+  }
+  constexpr zip_uint64_t kNeeded = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC |
+                                   ZIP_STAT_COMP_METHOD | ZIP_STAT_MTIME;
+  if ((stat.valid & kNeeded) != kNeeded) return MakeError(ErrorCode::kBadContent, stat.name ? stat.name : "", "zip entry incomplete");
+  entry.name = stat.name;
+  if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
+    return MakeError(ErrorCode::kBadContent, entry.name, "encrypted zip entry");
+  }
+  if (stat.comp_size > impl_->bytes.size()) return MakeError(ErrorCode::kBadContent, entry.name, "zip entry larger than the file");
+  const bool ascii = std::all_of(entry.name.begin(), entry.name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  entry.flags = ascii ? 0 : 1u << 11;
+  entry.method = static_cast<std::uint16_t>(stat.comp_method);
+  SetDosTime(entry, stat.mtime);
+  entry.crc = stat.crc;
+  entry.compressed_size = stat.comp_size;
+  entry.size = stat.size;
+  return {};
+}
+
+Error ZipPackage::ReadRaw(int index, std::string& compressed) const {
+  compressed.clear();
+  ZipEntryInfo entry;
+  if (Error error = Entry(index, entry)) return error;
+  zip_file_t* file = zip_fopen_index(impl_->archive, static_cast<zip_uint64_t>(index), ZIP_FL_COMPRESSED);
+  if (!file) return MakeError(ErrorCode::kBadContent, entry.name, "cannot open the zip entry");
+  compressed.resize(entry.compressed_size);
+  std::uint64_t got = 0;
+  while (got < entry.compressed_size) {
+    const zip_int64_t n = zip_fread(file, compressed.data() + got, entry.compressed_size - got);
+    if (n <= 0) break;
+    got += static_cast<std::uint64_t>(n);
+  }
+  zip_fclose(file);
+  if (got != entry.compressed_size) {
+    compressed.clear();
+    return MakeError(ErrorCode::kBadContent, entry.name, "zip entry shorter than its directory says");
+  }
   return {};
 }
 

@@ -3,6 +3,7 @@
 // memory, under limits that stop decompression bombs, and saving a copy in which some parts are
 // replaced or removed while every other part is copied as it is (still compressed).
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -28,6 +29,21 @@ struct PackageLimits {
   std::uint64_t ratio_floor_bytes = 1ull << 20;
 };
 
+// A part as the zip directory describes it; enough to copy its compressed bytes unchanged.
+struct ZipEntryInfo {
+  std::string name;            // the name's bytes as stored
+  std::uint16_t flags = 0;     // general purpose bits (UTF-8 name, ...)
+  std::uint16_t method = 0;    // 0 stored, 8 deflated
+  std::uint16_t dos_time = 0;  // modification time and date, DOS format
+  std::uint16_t dos_date = 0;
+  std::uint32_t crc = 0;
+  std::uint64_t compressed_size = 0;
+  std::uint64_t size = 0;
+};
+
+// The entry's time fields from a time (local time, as zip tools read them; 1980 at the earliest).
+void SetDosTime(ZipEntryInfo& entry, std::time_t time);
+
 class ZipPackage {
  public:
   ZipPackage();
@@ -45,6 +61,12 @@ class ZipPackage {
   bool Has(std::string_view part) const;
   // The part's bytes; kMissingPart when absent, kTooLarge beyond a limit.
   Error Read(std::string_view part, std::string& bytes);
+
+  // The parts in the order of the zip directory, for copying them unchanged into another
+  // package: Entry describes one, ReadRaw gives its bytes as stored (still compressed).
+  int EntryCount() const;
+  Error Entry(int index, ZipEntryInfo& entry) const;
+  Error ReadRaw(int index, std::string& compressed) const;
 
   // Writes a copy of the package to file: parts in `replaced` get the new bytes (added when
   // new), parts in `removed` are left out, all others are copied without recompressing.

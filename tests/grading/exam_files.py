@@ -26,7 +26,7 @@ def write_table(path, records):
         descriptors += name.encode("ascii").ljust(11, b"\0") + b"C" + struct.pack("<I", offset) + \
             bytes([width, 0]) + bytes(14)
         offset += width
-    body = b""
+    body = bytearray()  # appending to bytes would copy the whole table for every record
     for record in records:
         body += b" "
         for name, width in FIELDS:

@@ -186,6 +186,18 @@ class GradeCommand(CliTestCase):
         self.assertEqual(code, 1)
         self.assertIn("2.dap", err)
 
+    def test_an_older_template_without_the_item_sheets_is_told(self):
+        self.make_exam(5)
+        template = os.path.join(self.dir, "채점결과_blank.xlsx")
+        book = load_workbook(template)
+        for sheet in book.worksheets[36:]:
+            book.remove(sheet)
+        book.save(template)
+        code, _, err = run("--dir", self.dir, "--exam", "1", "grade")
+        self.assertEqual(code, 0, err)
+        self.assertIn("채점결과_blank.xlsx 서식에 시트가 36개뿐이라 37번째 시트부터의 결과(문항분석 등)는 쓰지 않았습니다", err)
+        self.assertEqual(len(load_workbook(os.path.join(self.dir, "1_채점결과.xlsx")).worksheets), 36)
+
 
 if __name__ == "__main__":
     unittest.main()
