@@ -34,6 +34,8 @@ add_library(dapan_core_asan STATIC ${_core_sources})
 target_include_directories(dapan_core_asan PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 target_compile_options(dapan_core_asan PRIVATE ${_san_flags})
 target_link_libraries(dapan_core_asan PUBLIC ${_core_links})
+# Headers the rooms generate (grading/workbook_layout.h) are made by the rooms' own targets.
+add_dependencies(dapan_core_asan ${_core_targets})
 
 get_target_property(_test_sources dapan_core_tests SOURCES)
 get_target_property(_test_defs dapan_core_tests COMPILE_DEFINITIONS)

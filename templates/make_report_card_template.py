@@ -12,6 +12,9 @@ import sys
 from openpyxl import Workbook
 from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from workbook_layout import card_row  # noqa: E402
+
 SUBJECTS = ["국어", "영어", "수학"]
 FONT = "NanumGothic"
 THIN = Side(style="thin", color="7F8FA6")
@@ -66,30 +69,32 @@ def build():
 
     box(ws, "A1:I1", "개 인 성 적 표", bold=True, size=20, fill=TITLE_FILL, color="FFFFFF")
     ws.row_dimensions[1].height = 36
-    box(ws, "A2:I2", shown(1), size=12, bold=True, border=False)
+    box(ws, "A2:I2", shown(card_row("School")), size=12, bold=True, border=False)
     ws.row_dimensions[2].height = 22
 
     # Examinee.
     put(ws, "A4", "성명", bold=True, fill=HEAD_FILL)
-    box(ws, "B4:C4", shown(0), size=12, bold=True)
+    box(ws, "B4:C4", shown(card_row("Name")), size=12, bold=True)
     put(ws, "D4", "수험번호", bold=True, fill=HEAD_FILL)
-    box(ws, "E4:F4", shown(2))
+    box(ws, "E4:F4", shown(card_row("StudentNumber")))
     put(ws, "G4", "학과", bold=True, fill=HEAD_FILL)
-    box(ws, "H4:I4", f'=TRIM({k(3)})')
+    box(ws, "H4:I4", f'=TRIM({k(card_row("Department"))})')
 
     # Overall.
     headings = ["평균", "표준점수", "백분위", "전체 석차", "응시 인원", "학과 석차", "학과 인원"]
     cells = ["A", "B", "C", "D", "E", "F", "G"]
-    rows = [4, 5, 6, 7, 8, 9, 10]
+    rows = [card_row(name) for name in ("OverallScore", "OverallStandardScore", "Percentile", "OverallRank",
+                                         "RankedCount", "DepartmentRank", "DepartmentCount")]
     formats = ["0", "0.0", "0.0", "0", "0", "0", "0"]
     box(ws, "A6:I6", "종합 성적", bold=True, fill=HEAD_FILL)
     for col, text, row, fmt in zip(cells, headings, rows, formats):
         put(ws, f"{col}7", text, bold=True, fill=HEAD_FILL)
         put(ws, f"{col}8", shown(row), fmt=fmt, size=11)
     put(ws, "H7", "1차 평균", bold=True, fill=HEAD_FILL)
-    put(ws, "H8", shown(29), fmt="0.0", size=11)
+    put(ws, "H8", shown(card_row("FirstRoundAverage")), fmt="0.0", size=11)
     put(ws, "I7", "2차 평균 (변화)", bold=True, fill=HEAD_FILL)
-    put(ws, "I8", f'=IF({k(30)}="","",TEXT({k(30)},"0.0")&IF({k(31)}="",""," ("&TEXT({k(31)},"+0.0;-0.0;0.0")&")"))',
+    second, change = k(card_row("SecondRoundAverage")), k(card_row("AverageChange"))
+    put(ws, "I8", f'=IF({second}="","",TEXT({second},"0.0")&IF({change}="",""," ("&TEXT({change},"+0.0;-0.0;0.0")&")"))',
         size=11)
 
     # Subjects.
@@ -100,14 +105,14 @@ def build():
     for s, subject in enumerate(SUBJECTS):
         row = 12 + s
         put(ws, f"A{row}", subject, bold=True)
-        put(ws, f"B{row}", shown(4 * s + 11), fmt="0")
-        put(ws, f"C{row}", shown(4 * s + 12), fmt="0.0")
-        put(ws, f"D{row}", shown(4 * s + 13), fmt="0")
-        put(ws, f"E{row}", shown(4 * s + 14), fmt="0")
-        put(ws, f"F{row}", shown(2 * s + 23), fmt="0.0")
-        put(ws, f"G{row}", shown(2 * s + 24), fmt="0.0")
-        put(ws, f"H{row}", shown(18 * s + 58), fmt="0.0")
-        score = k(18 * s + 59)
+        put(ws, f"B{row}", shown(card_row("SubjectScore", s)), fmt="0")
+        put(ws, f"C{row}", shown(card_row("SubjectStandardScore", s)), fmt="0.0")
+        put(ws, f"D{row}", shown(card_row("SubjectRank", s)), fmt="0")
+        put(ws, f"E{row}", shown(card_row("SubjectDepartmentRank", s)), fmt="0")
+        put(ws, f"F{row}", shown(card_row("FirstRoundScore", s)), fmt="0.0")
+        put(ws, f"G{row}", shown(card_row("SecondRoundScore", s)), fmt="0.0")
+        put(ws, f"H{row}", shown(card_row("SubjectAverage", s)), fmt="0.0")
+        score = k(card_row("SubjectPoints", s))
         put(ws, f"I{row}", f'=IF({score}="","",IF({score}>=90,"A",IF({score}>=80,"B",'
                            f'IF({score}>=65,"C",IF({score}>=30,"D","F")))))', bold=True)
 
@@ -125,7 +130,7 @@ def build():
         row = 18 + s
         put(ws, f"A{row}", subject, bold=True)
         for a, (first, second) in enumerate(area_cols):
-            mine, theirs = k(18 * s + 2 * a + 61), k(18 * s + 2 * a + 60)
+            mine, theirs = k(card_row("AreaPercent", s, a)), k(card_row("AreaDepartmentPercent", s, a))
             text = f'=IF({mine}="","",TEXT({mine},"0.0")&" / "&TEXT({theirs},"0.0"))'
             if second:
                 box(ws, f"{first}{row}:{second}{row}", text)
@@ -137,13 +142,13 @@ def build():
     for s, subject in enumerate(SUBJECTS):
         row = 23 + s
         put(ws, f"A{row}", subject, bold=True)
-        parts = [k(18 * s + 75)] + [k(18 * s + a + 69) for a in range(1, 6)]
+        parts = [k(card_row("SubjectComment", s))] + [k(card_row("AreaComment", s, a)) for a in range(5)]
         joined = "&".join(f'IF({p}="","",{p}&" ")' for p in parts)
         box(ws, f"B{row}:I{row}", f"=TRIM({joined})", align=LEFT_WRAP, size=9)
         ws.row_dimensions[row].height = 96
 
     box(ws, "A27:I27", "위 학생의 성적을 위와 같이 알려 드립니다.", border=False, size=11)
-    box(ws, "A28:I28", shown(1), border=False, size=12, bold=True)
+    box(ws, "A28:I28", shown(card_row("School")), border=False, size=12, bold=True)
 
     ws.print_area = "A1:I28"
     ws.page_setup.paperSize = ws.PAPERSIZE_A4

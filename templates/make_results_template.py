@@ -14,6 +14,9 @@ from openpyxl.formatting.rule import CellIsRule
 from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
 from openpyxl.utils import get_column_letter
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from workbook_layout import RESULTS_SHEET_COUNT, results_sheet  # noqa: E402
+
 SUBJECTS = ["국어", "영어", "수학"]
 BANDS = ["0~9", "10~19", "20~29", "30~39", "40~49", "50~59", "60~69", "70~79", "80~89", "90~99", "100"]
 SEX = ["남자", "여자", "전체"]
@@ -320,7 +323,7 @@ def previous_scores(wb):
     freeze(ws, 3)
 
 
-# Item analysis (sheets 36-39; their cells are named in src/grading/item_sheets.h).
+# Item analysis (the last four sheets; their cells are named in src/grading/item_sheets.h).
 ITEM_SUMMARY = [("응시자", INTEGER), ("문항 수", INTEGER), ("상·하위 집단 인원", INTEGER), ("평균", TWO_DECIMALS),
                 ("표준편차", TWO_DECIMALS), ("신뢰도(α)", "0.000"), ("측정의 표준오차", TWO_DECIMALS),
                 ("평균 정답률(%)", ONE_DECIMAL), ("평균 변별도", TWO_DECIMALS), ("정답 확인", INTEGER), ("검토", INTEGER)]
@@ -439,44 +442,77 @@ def item_summary(wb):
     freeze(ws, ITEM_SUMMARY_FIRST_ROW, 1)
 
 
+def place(wb, name, subject=0):
+    """Checks that the next sheet made is the layout's sheet of that name."""
+    assert len(wb.worksheets) == results_sheet(name, subject), (name, subject, len(wb.worksheets))
+
+
 def build():
     wb = Workbook()
     wb.remove(wb.active)
-    for subject in SUBJECTS:                       # 0-2
+    for s, subject in enumerate(SUBJECTS):
+        place(wb, "Answers", s)
         answer_sheet(wb, subject)
-    rate_sheet(wb)                                 # 3
-    for subject in SUBJECTS:                       # 4-6
+    place(wb, "RightRates")
+    rate_sheet(wb)
+    for s, subject in enumerate(SUBJECTS):
+        place(wb, "RightWrongCharts", s)
         chart_sheet(wb, subject)
-    unused_sheet(wb, 7)                            # 7
-    department_counts(wb)                          # 8
-    department_statistics(wb)                      # 9
-    for subject in SUBJECTS:                       # 10-12
+    place(wb, "Unused7")
+    unused_sheet(wb, 7)
+    place(wb, "DepartmentCounts")
+    department_counts(wb)
+    place(wb, "DepartmentStatistics")
+    department_statistics(wb)
+    for s, subject in enumerate(SUBJECTS):
+        place(wb, "DepartmentAreas", s)
         department_areas(wb, subject)
-    attribute_all(wb)                              # 13
-    attribute_by_department(wb, "성별", SEX)         # 14
-    attribute_by_department(wb, "거주지", RESIDENCE)  # 15
-    unused_sheet(wb, 16)                           # 16
-    attribute_by_department(wb, "출신고교", ORIGIN)   # 17
-    origin_areas(wb)                               # 18
-    attribute_averages(wb, "성별", SEX)              # 19
-    attribute_averages(wb, "거주지", RESIDENCE)       # 20
-    unused_sheet(wb, 21)                           # 21
-    attribute_averages(wb, "출신고교", ORIGIN)        # 22
-    distribution_all(wb)                           # 23
-    distribution_blocks(wb)                        # 24
-    distribution_rows(wb)                          # 25
-    for subject in SUBJECTS:                       # 26-28
+    place(wb, "AttributeStatistics")
+    attribute_all(wb)
+    place(wb, "SexByDepartment")
+    attribute_by_department(wb, "성별", SEX)
+    place(wb, "ResidenceByDepartment")
+    attribute_by_department(wb, "거주지", RESIDENCE)
+    place(wb, "Unused16")
+    unused_sheet(wb, 16)
+    place(wb, "OriginByDepartment")
+    attribute_by_department(wb, "출신고교", ORIGIN)
+    place(wb, "OriginAreas")
+    origin_areas(wb)
+    place(wb, "SexAverages")
+    attribute_averages(wb, "성별", SEX)
+    place(wb, "ResidenceAverages")
+    attribute_averages(wb, "거주지", RESIDENCE)
+    place(wb, "Unused21")
+    unused_sheet(wb, 21)
+    place(wb, "OriginAverages")
+    attribute_averages(wb, "출신고교", ORIGIN)
+    place(wb, "Distribution")
+    distribution_all(wb)
+    place(wb, "DistributionBlocks")
+    distribution_blocks(wb)
+    place(wb, "DistributionRows")
+    distribution_rows(wb)
+    for s, subject in enumerate(SUBJECTS):
+        place(wb, "SubjectRankByDepartment", s)
         subject_rank_by_department(wb, subject)
-    overall_rank(wb, "전체 석차", "전체 석차 (학과·석차순)")  # 29
-    group_statistics(wb)                           # 30
-    for subject in SUBJECTS:                       # 31-33
+    place(wb, "OverallRanking")
+    overall_rank(wb, "전체 석차", "전체 석차 (학과·석차순)")
+    place(wb, "GroupStatistics")
+    group_statistics(wb)
+    for s, subject in enumerate(SUBJECTS):
+        place(wb, "SubjectRanking", s)
         subject_rank(wb, subject)
-    overall_rank(wb, "기준점수 이상", "기준점수 이상 수험생 (학과·석차순)")  # 34
-    previous_scores(wb)                            # 35
-    for subject in SUBJECTS:                       # 36-38
+    place(wb, "ThresholdRanking")
+    overall_rank(wb, "기준점수 이상", "기준점수 이상 수험생 (학과·석차순)")
+    place(wb, "PreviousScores")
+    previous_scores(wb)
+    for s, subject in enumerate(SUBJECTS):
+        place(wb, "ItemAnalysis", s)
         item_sheet(wb, subject)
-    item_summary(wb)                               # 39
-    assert len(wb.worksheets) == 40
+    place(wb, "ItemSummary")
+    item_summary(wb)
+    assert len(wb.worksheets) == RESULTS_SHEET_COUNT
     return wb
 
 

@@ -1,15 +1,13 @@
 #pragma once
 // The item analysis sheets of the results workbook, after the 36 sheets of the results layout:
 // one per subject ("국어 문항분석", "영어 문항분석", "수학 문항분석") and "문항분석 요약". Their
-// places and cells are named here once, for the writer, the template's checks and the tests.
+// cells are named here once, for the writer, the template's checks and the tests; their places
+// (kItemAnalysisSheet + subject, kItemSummarySheet) with every other sheet's in workbook_layout.h.
 #include "grading/cell_sink.h"
 #include "grading/item_analysis.h"
+#include "grading/workbook_layout.h"
 
 namespace dapan::grading {
-
-inline constexpr int kItemAnalysisSheet = 36;  // + subject index
-inline constexpr int kItemSummarySheet = kItemAnalysisSheet + kSubjects;
-inline constexpr int kItemSheetsEnd = kItemSummarySheet + 1;
 
 // Subject figures, in the same columns on a subject's sheet (row kItemSubjectRow) and on the
 // summary sheet (row kItemSummaryFirstRow + subject); column 0 holds the template's label.

@@ -39,43 +39,46 @@ void WriteReportCard(const ScoringResult& result, int e, const BaseData& base, i
   };
   DataColumn k(sink);
 
-  k.Text(0, x.name);
-  k.Text(1, kSchoolName);
-  k.Text(2, x.student);
+  k.Text(kCardNameRow, x.name);
+  k.Text(kCardSchoolRow, kSchoolName);
+  k.Text(kCardStudentNumberRow, x.student);
   const std::string label = d >= 1 && d <= base.DepartmentCount() ? base.departments[static_cast<std::size_t>(d)].label : "";
-  k.Text(3, label.size() > 3 ? label.substr(3) : "");
-  k.Number(4, WholePoints(x.overall_average));
-  k.Number(5, OverallStandardScore(st, x.overall_average));
-  k.Number(6, PercentileValue(x.overall_rank, result.ranked_count));
-  k.Number(7, x.overall_rank);
-  k.Number(8, result.ranked_count);
-  k.Number(9, x.department_rank);
-  k.Number(10, department_count(0) != 0 ? department_count(0) : department_count(1) != 0 ? department_count(1) : department_count(2));
+  k.Text(kCardDepartmentRow, label.size() > 3 ? label.substr(3) : "");
+  k.Number(kCardOverallScoreRow, WholePoints(x.overall_average));
+  k.Number(kCardOverallStandardScoreRow, OverallStandardScore(st, x.overall_average));
+  k.Number(kCardPercentileRow, PercentileValue(x.overall_rank, result.ranked_count));
+  k.Number(kCardOverallRankRow, x.overall_rank);
+  k.Number(kCardRankedCountRow, result.ranked_count);
+  k.Number(kCardDepartmentRankRow, x.department_rank);
+  k.Number(kCardDepartmentCountRow, department_count(0) != 0 ? department_count(0) : department_count(1) != 0 ? department_count(1) : department_count(2));
 
   for (int s = 0; s < kSubjects; ++s) {
     if (department_count(s) == 0) {
-      for (int row : {4 * s + 11, 4 * s + 12, 4 * s + 13, 4 * s + 14, 2 * s + 23, 2 * s + 24}) k.Text(row, "");
+      for (int row : {CardSubjectScoreRow(s), CardSubjectStandardScoreRow(s), CardSubjectRankRow(s),
+                       CardSubjectDepartmentRankRow(s), CardFirstRoundScoreRow(s), CardSecondRoundScoreRow(s)}) {
+        k.Text(row, "");
+      }
       continue;
     }
     const int score = x.subject_score[s];
-    k.Number(4 * s + 11, WholePoints(score));
-    k.Number(4 * s + 12, SubjectStandardScore(st, s, score));
-    k.Number(4 * s + 13, x.subject_rank[s]);
-    k.Number(4 * s + 14, x.department_subject_rank[s]);
+    k.Number(CardSubjectScoreRow(s), WholePoints(score));
+    k.Number(CardSubjectStandardScoreRow(s), SubjectStandardScore(st, s, score));
+    k.Number(CardSubjectRankRow(s), x.subject_rank[s]);
+    k.Number(CardSubjectDepartmentRankRow(s), x.department_subject_rank[s]);
     if (second_round) {
       const std::string& previous = x.previous_score[s];
-      if (previous.empty()) k.Text(2 * s + 23, "");
-      else k.Number(2 * s + 23, ParseInt(previous));
-      k.Number(2 * s + 24, Points(score));
+      if (previous.empty()) k.Text(CardFirstRoundScoreRow(s), "");
+      else k.Number(CardFirstRoundScoreRow(s), ParseInt(previous));
+      k.Number(CardSecondRoundScoreRow(s), Points(score));
     } else {
-      k.Number(2 * s + 23, Points(score));
-      k.Text(2 * s + 24, "");
+      k.Number(CardFirstRoundScoreRow(s), Points(score));
+      k.Text(CardSecondRoundScoreRow(s), "");
     }
   }
 
   // Overall and previous rows.
-  for (int row : {29, 30, 31}) k.Text(row, "");
-  k.Number(second_round ? 30 : 29, Points(x.overall_average));
+  for (int row : {kCardFirstRoundAverageRow, kCardSecondRoundAverageRow, kCardAverageChangeRow}) k.Text(row, "");
+  k.Number(second_round ? kCardSecondRoundAverageRow : kCardFirstRoundAverageRow, Points(x.overall_average));
   int previous_count = 0;
   long long previous_sum = 0;
   for (const std::string& previous : x.previous_score) {
@@ -85,27 +88,26 @@ void WriteReportCard(const ScoringResult& result, int e, const BaseData& base, i
   }
   if (previous_count != 0 && second_round) {
     const double mean = static_cast<double>(previous_sum) / previous_count;
-    k.Number(29, mean);
-    k.Number(31, Points(x.overall_average) - mean);
+    k.Number(kCardFirstRoundAverageRow, mean);
+    k.Number(kCardAverageChangeRow, Points(x.overall_average) - mean);
   }
 
   for (int s = 0; s < kSubjects; ++s) {
     const int count = department_count(s);
     if (count == 0) continue;
-    const int base_row = 18 * s;
-    k.Number(base_row + 58, Points(st.department[0][s].average));
-    k.Number(base_row + 59, Points(x.subject_score[s]));
+    k.Number(CardSubjectAverageRow(s), Points(st.department[0][s].average));
+    k.Number(CardSubjectPointsRow(s), Points(x.subject_score[s]));
     for (int a = 1; a <= kReportedAreas; ++a) {
       const int total = result.area_total_points[s][a];
       if (total == 0) continue;
-      k.Number(base_row + 2 * (a - 1) + 60,
+      k.Number(CardAreaDepartmentPercentRow(s, a - 1),
                static_cast<double>(st.department_area_sum[static_cast<std::size_t>(d)][s][a]) / count * 0.01);
-      k.Number(base_row + 2 * (a - 1) + 61, OneDecimalPercent(x.area_score[s][a], total));
+      k.Number(CardAreaPercentRow(s, a - 1), OneDecimalPercent(x.area_score[s][a], total));
     }
     for (int a = 1; a <= kReportedAreas; ++a) {
-      if (const std::string* text = Comment(base, s, a - 1, x.area_grade_letter[s][a])) k.Text(base_row + a + 69, *text);
+      if (const std::string* text = Comment(base, s, a - 1, x.area_grade_letter[s][a])) k.Text(CardAreaCommentRow(s, a - 1), *text);
     }
-    if (const std::string* text = Comment(base, s, 5, x.grade_letter[s])) k.Text(base_row + 75, *text);
+    if (const std::string* text = Comment(base, s, 5, x.grade_letter[s])) k.Text(CardSubjectCommentRow(s), *text);
   }
 }
 

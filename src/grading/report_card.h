@@ -7,6 +7,7 @@
 #include "basedata/base_data.h"
 #include "grading/cell_sink.h"
 #include "grading/scoring_pass.h"
+#include "grading/workbook_layout.h"
 
 namespace dapan::grading {
 

@@ -41,22 +41,22 @@ class ResultsWriter {
     DepartmentStatistics();
     for (int s = 0; s < kSubjects; ++s) DepartmentAreaAverages(s);
     AttributeStatisticsAll();
-    AttributeStatisticsByDepartment(14, kSex);
-    AttributeStatisticsByDepartment(15, kResidence);
-    AttributeStatisticsByDepartment(17, kOrigin);
+    AttributeStatisticsByDepartment(kSexByDepartmentSheet, kSex);
+    AttributeStatisticsByDepartment(kResidenceByDepartmentSheet, kResidence);
+    AttributeStatisticsByDepartment(kOriginByDepartmentSheet, kOrigin);
     OriginAreaStatistics();
-    AttributeAverages(19, kSex, 2);
-    AttributeAverages(20, kResidence, 2);
-    AttributeAverages(22, kOrigin, 2);
+    AttributeAverages(kSexAveragesSheet, kSex, 2);
+    AttributeAverages(kResidenceAveragesSheet, kResidence, 2);
+    AttributeAverages(kOriginAveragesSheet, kOrigin, 2);
     DistributionAll();
     DistributionPerDepartmentBlocks();
     DistributionPerDepartmentRows();
-    for (int s = 0; s < kSubjects; ++s) SubjectRanking(26 + s, s, r_.orders.subject_department_ranking[s], false);
-    OverallRanking(29, [](const Examinee&) { return true; });
+    for (int s = 0; s < kSubjects; ++s) SubjectRanking(kSubjectRankByDepartmentSheet + s, s, r_.orders.subject_department_ranking[s], false);
+    OverallRanking(kOverallRankingSheet, [](const Examinee&) { return true; });
     GroupStatisticsSheet();
-    for (int s = 0; s < kSubjects; ++s) SubjectRanking(31 + s, s, r_.orders.subject_ranking[s], true);
+    for (int s = 0; s < kSubjects; ++s) SubjectRanking(kSubjectRankingSheet + s, s, r_.orders.subject_ranking[s], true);
     const int threshold = static_cast<int>(std::llround(ctx_.score_threshold * 100.0));
-    OverallRanking(34, [&](const Examinee& e) { return e.overall_average >= threshold; });
+    OverallRanking(kThresholdRankingSheet, [&](const Examinee& e) { return e.overall_average >= threshold; });
     PreviousScores();
   }
 
@@ -70,9 +70,9 @@ class ResultsWriter {
     w.Text(row, 2, Label(e.department_number));
   }
 
-  // Sheets 0-2: answers, area letters and percentages, grade and score.
+  // One per subject: answers, area letters and percentages, grade and score.
   void AnswerList(int s) {
-    SheetWriter w(sink_, s);
+    SheetWriter w(sink_, kAnswersSheet + s);
     int row = 1;
     for (int i : r_.orders.department) {
       const Examinee& e = At(i);
@@ -95,9 +95,9 @@ class ResultsWriter {
     }
   }
 
-  // Sheet 3: right ÷ scored × 100 per question.
+  // Right ÷ scored × 100 per question.
   void RightRates() {
-    SheetWriter w(sink_, 3);
+    SheetWriter w(sink_, kRightRatesSheet);
     for (int q = 0; q < kQuestions; ++q) {
       for (int s = 0; s < kSubjects; ++s) {
         const QuestionStatistics& qs = r_.questions[s][q];
@@ -107,9 +107,9 @@ class ResultsWriter {
     }
   }
 
-  // Sheets 4-6: "o", "x" or " " per question.
+  // One per subject: "o", "x" or " " per question.
   void RightWrongChart(int s) {
-    SheetWriter w(sink_, 4 + s);
+    SheetWriter w(sink_, kRightWrongChartsSheet + s);
     int row = 1;
     for (int i : r_.orders.department) {
       const Examinee& e = At(i);
@@ -123,7 +123,7 @@ class ResultsWriter {
     }
   }
 
-  // Sheets 8-12 list the departments 0..N: a label goes to the row counter + d, the counter
+  // The department sheets list the departments 0..N: a label goes to the row counter + d, the counter
   // starting at 2 and becoming 3 with the sheet's first figure; figures go to row 3 + d.
   template <typename Figures>
   void DepartmentList(int sheet, Figures figures) {
@@ -136,14 +136,14 @@ class ResultsWriter {
   }
 
   void DepartmentCounts() {
-    DepartmentList(8, [&](SheetWriter& w, int row, int d) {
+    DepartmentList(kDepartmentCountsSheet, [&](SheetWriter& w, int row, int d) {
       for (int s = 0; s < kSubjects; ++s) w.Number(row, 3 * s + 2, st_.department[d][s].count);
       return true;
     });
   }
 
   void DepartmentStatistics() {
-    DepartmentList(9, [&](SheetWriter& w, int row, int d) {
+    DepartmentList(kDepartmentStatisticsSheet, [&](SheetWriter& w, int row, int d) {
       for (int s = 0; s < kSubjects; ++s) {
         const ScoreStatistics& ss = st_.department[d][s];
         w.Number(row, 3 * s + 1, ss.count);
@@ -155,7 +155,7 @@ class ResultsWriter {
   }
 
   void DepartmentAreaAverages(int s) {
-    DepartmentList(10 + s, [&](SheetWriter& w, int row, int d) {
+    DepartmentList(kDepartmentAreasSheet + s, [&](SheetWriter& w, int row, int d) {
       const int count = st_.department[d][s].count;
       bool wrote = false;
       for (int a = 1; a <= kReportedAreas; ++a) {
@@ -177,15 +177,15 @@ class ResultsWriter {
     }
   }
 
-  // Sheet 13: sex rows 3-5, residence rows 6-10, school origin rows 15-18.
+  // All departments: sex rows 3-5, residence rows 6-10, school origin rows 15-18.
   void AttributeStatisticsAll() {
-    SheetWriter w(sink_, 13);
+    SheetWriter w(sink_, kAttributeStatisticsSheet);
     for (int v = 1; v <= kAttributeTotal[kSex]; ++v) AttributeRow(w, 2 + v, 0, kSex, v);
     for (int v = 1; v <= kAttributeTotal[kResidence]; ++v) AttributeRow(w, 5 + v, 0, kResidence, v);
     for (int v = 1; v <= kAttributeTotal[kOrigin]; ++v) AttributeRow(w, 14 + v, 0, kOrigin, v);
   }
 
-  // Sheets 14, 15, 17: one block of rows per department, its label on the first.
+  // By department: one block of rows per department, its label on the first.
   void AttributeStatisticsByDepartment(int sheet, Attribute attribute) {
     SheetWriter w(sink_, sheet);
     const int values = kAttributeTotal[attribute];
@@ -196,9 +196,9 @@ class ResultsWriter {
     }
   }
 
-  // Sheet 18: area percentages by school origin, consecutive columns per subject and area slot.
+  // Area percentages by school origin, consecutive columns per subject and area slot.
   void OriginAreaStatistics() {
-    SheetWriter w(sink_, 18);
+    SheetWriter w(sink_, kOriginAreasSheet);
     for (int o = 1; o <= kAllOrigins; ++o) {
       for (int s = 0; s < kSubjects; ++s) {
         for (int slot = 1; slot <= kAllAreas; ++slot) {
@@ -210,7 +210,7 @@ class ResultsWriter {
     }
   }
 
-  // Sheets 19, 20, 22: subject averages per attribute value, all departments.
+  // Subject averages per attribute value, all departments.
   void AttributeAverages(int sheet, Attribute attribute, int first_row) {
     SheetWriter w(sink_, sheet);
     for (int v = 1; v <= kAttributeTotal[attribute]; ++v) {
@@ -225,15 +225,15 @@ class ResultsWriter {
     for (int b = 0; b <= kBandTotal; ++b) w.Number(row, first_col + b, counts[b]);
   }
 
-  // Sheet 23: distribution of all departments, rows 2-5 for the subjects and all three.
+  // Distribution of all departments, rows 2-5 for the subjects and all three.
   void DistributionAll() {
-    SheetWriter w(sink_, 23);
+    SheetWriter w(sink_, kDistributionSheet);
     for (int s = 0; s <= kAllSubjects; ++s) Bands(w, 2 + s, 1, st_.distribution[0][s]);
   }
 
-  // Sheet 24: one block of columns per subject, a row per department 0..N.
+  // One block of columns per subject, a row per department 0..N.
   void DistributionPerDepartmentBlocks() {
-    SheetWriter w(sink_, 24);
+    SheetWriter w(sink_, kDistributionBlocksSheet);
     for (int s = 0; s < kSubjects; ++s) {
       for (int d = 0; d <= n_; ++d) {
         w.Text(4 + d, 14 * s, d == 0 ? std::string() : Label(d));
@@ -242,9 +242,9 @@ class ResultsWriter {
     }
   }
 
-  // Sheet 25: all departments in rows 3-6, then three rows per department.
+  // All departments in rows 3-6, then three rows per department.
   void DistributionPerDepartmentRows() {
-    SheetWriter w(sink_, 25);
+    SheetWriter w(sink_, kDistributionRowsSheet);
     for (int s = 0; s <= kAllSubjects; ++s) Bands(w, 3 + s, 2, st_.distribution[0][s]);
     for (int d = 1; d <= n_; ++d) {
       const int first = 7 + (d - 1) * kSubjects;
@@ -253,8 +253,8 @@ class ResultsWriter {
     }
   }
 
-  // Sheets 26-28 (by department, then rank) and 31-33 (by rank, with the rank's share of the
-  // takers in column 6).
+  // A subject's ranking, by department then rank, or by rank with the rank's share of the takers
+  // in column 6.
   void SubjectRanking(int sheet, int s, const std::vector<int>& order, bool with_share) {
     SheetWriter w(sink_, sheet);
     const int takers = st_.department[0][s].count;
@@ -271,7 +271,7 @@ class ResultsWriter {
     }
   }
 
-  // Sheets 29 and 34: the overall list in department ranking order.
+  // The overall list (all, or those over the threshold) in department ranking order.
   template <typename Filter>
   void OverallRanking(int sheet, Filter include) {
     SheetWriter w(sink_, sheet);
@@ -297,9 +297,9 @@ class ResultsWriter {
     }
   }
 
-  // Sheet 30: department groups 1-5 and all groups.
+  // Department groups 1-5 and all groups.
   void GroupStatisticsSheet() {
-    SheetWriter w(sink_, 30);
+    SheetWriter w(sink_, kGroupStatisticsSheet);
     for (int g = 1; g <= kAllGroups; ++g) {
       for (int s = 0; s < kSubjects; ++s) {
         const GroupStatistics& gs = st_.group[g][s];
@@ -312,9 +312,9 @@ class ResultsWriter {
   }
 
 
-  // Sheet 35.
+  // Earlier scores.
   void PreviousScores() {
-    SheetWriter w(sink_, 35);
+    SheetWriter w(sink_, kPreviousScoresSheet);
     int row = 3;
     for (int i : r_.orders.department_ranking) {
       const Examinee& e = At(i);

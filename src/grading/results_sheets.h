@@ -7,6 +7,7 @@
 
 #include "grading/cell_sink.h"
 #include "grading/item_sheets.h"
+#include "grading/workbook_layout.h"
 #include "grading/scoring_pass.h"
 
 namespace dapan::grading {
@@ -31,8 +32,5 @@ ResultsContext ResultsContextFrom(const BaseData& base);
 
 // Writes every sheet of the workbook, in sheet order, the item analysis last.
 void WriteResultsSheets(const ScoringResult& result, const ResultsContext& context, CellSink& sink);
-
-// The number of sheets the template must have: the results layout and the item analysis.
-inline constexpr int kResultsSheetCount = kItemSheetsEnd;
 
 }  // namespace dapan::grading

@@ -17,6 +17,9 @@ from cli_support import CLI, run
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "reading"))
 from test_read_cli import read_dbf  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "templates"))
+from workbook_layout import card_row, results_sheet  # noqa: E402
+
 TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 RUN_DEMO = os.path.join(TOP, "scripts", "run-demo")
 EXAM = "모의고사"
@@ -123,7 +126,7 @@ class DemoExam(unittest.TestCase):
         # Two examinees whose scores are known: one knows everything, one knows 국어, no 영어 and
         # half of 수학 (its first ten questions, 4 points each).
         results = load_workbook(self.path(EXAM + "_채점결과.xlsx"), read_only=True)
-        overall = {r[0]: r for r in results.worksheets[29].iter_rows(min_row=4, values_only=True) if r[0]}
+        overall = {r[0]: r for r in results.worksheets[results_sheet("OverallRanking")].iter_rows(min_row=4, values_only=True) if r[0]}
         self.assertEqual(len(overall), 112)
         best, mixed = overall["2024010001"], overall["2024010002"]
         self.assertEqual((best[3], best[8], best[13], best[18], best[20]), (100, 100, 100, 100, 1))
@@ -134,8 +137,9 @@ class DemoExam(unittest.TestCase):
         self.assertEqual(len(cards), 112)
         card = load_workbook(self.path(EXAM + "_성적표", [c for c in cards if "_2024010002_" in c][0]))
         data = card.worksheets[0]
-        self.assertEqual(data["K3"].value, "2024010002")
-        self.assertEqual((data["K25"].value, data["K27"].value, data["K29"].value), (100, 0, 40))
+        k = lambda r: data.cell(row=r + 1, column=11).value  # noqa: E731 (the data column K)
+        self.assertEqual(k(card_row("StudentNumber")), "2024010002")
+        self.assertEqual([k(card_row("SecondRoundScore", s)) for s in range(3)], [100, 0, 40])
 
     def test_pdf_reads_like_its_folder(self):
         shutil.copy(self.path(EXAM + ".dap"), self.path("PDF.dap"))

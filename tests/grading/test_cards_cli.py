@@ -12,6 +12,9 @@ import exam_files  # noqa: E402
 from exam_files import answers  # noqa: E402
 from openpyxl import load_workbook  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "templates"))
+from workbook_layout import card_row as row  # noqa: E402
+
 # 국어: question 1 is worth 2.5 points, 2-18 five points each (area 1), 19 and 20 4.5 and 5.5 points
 # (area 2); 영어 and 수학: twenty questions of five points, area 1.
 KOREAN = [(1, 250, 0, 1)] + [(1, 500, 0, 1)] * 17 + [(1, 450, 0, 2), (1, 550, 0, 2)]
@@ -65,42 +68,42 @@ class CardsCommand(CliTestCase):
         out = self.cards(0)
         self.assertIn("report cards: 7 written", out)
         k = self.card("01_A1_가나다_성적표.xlsx")
-        self.assertEqual((k[0], k[1], k[2], k[3]), ("가나다", "솔마루대학교", "A1", " 국어국문학과"))
-        self.assertEqual(k[11], 87)
-        self.assertEqual(k[23], 87.5)
-        self.assertEqual(k[24], "")
-        self.assertEqual((k[29], k[30], k[31]), (87.5, "", ""))
-        self.assertEqual(k[10], 3)            # 국어 takers of department 1
-        self.assertEqual(k[75], "국어 B 조언")  # 87.5 points: grade B
+        self.assertEqual((k[row("Name")], k[row("School")], k[row("StudentNumber")], k[row("Department")]), ("가나다", "솔마루대학교", "A1", " 국어국문학과"))
+        self.assertEqual(k[row("SubjectScore", 0)], 87)
+        self.assertEqual(k[row("FirstRoundScore", 0)], 87.5)
+        self.assertEqual(k[row("SecondRoundScore", 0)], "")
+        self.assertEqual((k[row("FirstRoundAverage")], k[row("SecondRoundAverage")], k[row("AverageChange")]), (87.5, "", ""))
+        self.assertEqual(k[row("DepartmentCount")], 3)            # 국어 takers of department 1
+        self.assertEqual(k[row("SubjectComment", 0)], "국어 B 조언")  # 87.5 points: grade B
         # Nobody of department 1 took... everybody did through X1, so 영어 rows are written.
-        self.assertEqual(k[15], 0)
+        self.assertEqual(k[row("SubjectScore", 1)], 0)
 
     def test_second_round_with_and_without_previous_scores(self):
         self.cards(1)
         k = self.card("01_B1_라마바_성적표.xlsx")
-        self.assertEqual((k[23], k[24]), (80, 85))
-        self.assertEqual(k[25], "")
-        self.assertEqual(k[27], 90)
-        self.assertEqual((k[29], k[30], k[31]), (85, 85, 0))
+        self.assertEqual((k[row("FirstRoundScore", 0)], k[row("SecondRoundScore", 0)]), (80, 85))
+        self.assertEqual(k[row("FirstRoundScore", 1)], "")
+        self.assertEqual(k[row("FirstRoundScore", 2)], 90)
+        self.assertEqual((k[row("FirstRoundAverage")], k[row("SecondRoundAverage")], k[row("AverageChange")]), (85, 85, 0))
         k = self.card("01_A1_가나다_성적표.xlsx")
-        self.assertEqual((k[29], k[30], k[31]), ("", 87.5, ""))
+        self.assertEqual((k[row("FirstRoundAverage")], k[row("SecondRoundAverage")], k[row("AverageChange")]), ("", 87.5, ""))
 
     def test_subject_not_taken_while_the_department_took_it(self):
         self.cards(0)
         k = self.card("03_C3_수학안봄_성적표.xlsx")
-        self.assertEqual((k[19], k[21], k[22]), (0, 0, 0))
-        self.assertAlmostEqual(k[20], 20.0)   # standard score of 0 points: (0 - 75) x 10 / 25 + 50
-        self.assertEqual(k[94], 75.0)         # 수학 average of all departments (D3 and X1: 50 and 100)
-        self.assertEqual(k[95], 0)
-        self.assertEqual(k[96], 50.0)         # department 3 area 1 average
-        self.assertEqual(k[97], 0.0)
-        self.assertTrue(all(k[r] is None for r in range(106, 112)))
+        self.assertEqual((k[row("SubjectScore", 2)], k[row("SubjectRank", 2)], k[row("SubjectDepartmentRank", 2)]), (0, 0, 0))
+        self.assertAlmostEqual(k[row("SubjectStandardScore", 2)], 20.0)   # standard score of 0 points: (0 - 75) x 10 / 25 + 50
+        self.assertEqual(k[row("SubjectAverage", 2)], 75.0)         # 수학 average of all departments (D3 and X1: 50 and 100)
+        self.assertEqual(k[row("SubjectPoints", 2)], 0)
+        self.assertEqual(k[row("AreaDepartmentPercent", 2, 0)], 50.0)         # department 3 area 1 average
+        self.assertEqual(k[row("AreaPercent", 2, 0)], 0.0)
+        self.assertTrue(all(k[r] is None for r in [row("AreaComment", 2, a) for a in range(5)] + [row("SubjectComment", 2)]))
 
     def test_area_comment_by_letter_and_department_zero_and_no_name(self):
         self.cards(0)
         k = self.card("02_E2_영역_성적표.xlsx")
-        self.assertEqual(k[63], 45.0)         # 국어 area 2: 4.5 of 10 points
-        self.assertEqual(k[71], "영역2 E 조언")
+        self.assertEqual(k[row("AreaPercent", 0, 1)], 45.0)         # 국어 area 2: 4.5 of 10 points
+        self.assertEqual(k[row("AreaComment", 0, 1)], "영역2 E 조언")
         folder = os.listdir(os.path.join(self.dir, "1_성적표"))
         self.assertFalse(any(name.startswith("00_") for name in folder))
         self.assertIn("02_G2__성적표.xlsx", folder)

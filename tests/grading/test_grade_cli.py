@@ -13,6 +13,9 @@ from cli_support import CliTestCase, run  # noqa: E402
 import exam_files  # noqa: E402
 from openpyxl import load_workbook  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "templates"))
+from workbook_layout import results_sheet  # noqa: E402
+
 DEPARTMENTS = [(1, "국어국문학과", 1), (2, "영어영문학과", 1), (3, "수학과", 2), (4, "물리학과", 0)]
 
 
@@ -117,7 +120,7 @@ class GradeCommand(CliTestCase):
         self.assertIn("examinees: 300", out)
         expected = Expected(keys, sheets)
         book = load_workbook(os.path.join(self.dir, "1_채점결과.xlsx"))
-        overall = book.worksheets[29]
+        overall = book.worksheets[results_sheet("OverallRanking")]
         seen = 0
         for row in overall.iter_rows(min_row=4, values_only=True):
             if row[0] is None:
@@ -153,15 +156,15 @@ class GradeCommand(CliTestCase):
                 self.assertAlmostEqual(row[28 + 2 * areas], expected.score[sid][s] / 100, places=6)
             self.assertEqual(listed, sum(1 for t in expected.took.values() if t[s]))
         # Sheet 13: examinees of 국어 by sex, counted from the sheets' SEX field.
-        by_sex = book.worksheets[13]
+        by_sex = book.worksheets[results_sheet("AttributeStatistics")]
         for v, row in ((1, 4), (2, 5)):
             took = sum(1 for sheet in sheets if sheet["SEX"] == str(v) and expected.took[sheet["SUHOM"]][0])
             self.assertEqual(by_sex.cell(row=row, column=3).value, took or None, SEX[v])
-        previous = book.worksheets[35]
+        previous = book.worksheets[results_sheet("PreviousScores")]
         rows = {r[0]: r for r in previous.iter_rows(min_row=4, values_only=True) if r[0]}
         self.assertEqual(rows[sheets[0]["SUHOM"]][3:6], ("71", "", "83"))
         # The template's own headings are still there.
-        self.assertEqual(book.worksheets[29].cell(row=3, column=1).value, "수험번호")
+        self.assertEqual(book.worksheets[results_sheet("OverallRanking")].cell(row=3, column=1).value, "수험번호")
 
     def test_libreoffice_opens_the_workbook(self):
         self.make_exam(20)
@@ -190,7 +193,7 @@ class GradeCommand(CliTestCase):
         self.make_exam(5)
         template = os.path.join(self.dir, "채점결과_blank.xlsx")
         book = load_workbook(template)
-        for sheet in book.worksheets[36:]:
+        for sheet in book.worksheets[results_sheet("ItemAnalysis"):]:
             book.remove(sheet)
         book.save(template)
         code, _, err = run("--dir", self.dir, "--exam", "1", "grade")

@@ -21,6 +21,9 @@ import exam_files  # noqa: E402
 from openpyxl import load_workbook  # noqa: E402
 from test_read_cli import read_dbf  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "templates"))
+from workbook_layout import results_sheet  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SUBJECTS = ["국어", "영어", "수학"]
 DEPARTMENTS = [(1, "국어국문학과", 1), (2, "영어영문학과", 2)]
@@ -28,10 +31,8 @@ CHECK_KEY, REVIEW = "정답 확인", "검토"
 
 
 def item_sheet_numbers():
-    """The sheet numbers as the program names them (src/grading/item_sheets.h)."""
-    with open(os.path.join(HERE, "..", "..", "src", "grading", "item_sheets.h"), encoding="utf-8") as f:
-        first = int(re.search(r"kItemAnalysisSheet = (\d+);", f.read()).group(1))
-    return [first + s for s in range(3)], first + 3
+    """The places of the item sheets, as the workbook layout names them."""
+    return [results_sheet("ItemAnalysis", s) for s in range(3)], results_sheet("ItemSummary")
 
 
 # --- the exam ------------------------------------------------------------------------------------
