@@ -42,13 +42,15 @@ QMessageBox::StandardButton FirstButton(QMessageBox::StandardButtons buttons) {
 }  // namespace
 
 QMessageBox::StandardButton MessageBox::Show(QWidget* parent, const QString& caption, const QString& text,
-                                             QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
+                                             QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                             QMessageBox::StandardButton default_button) {
   TestState& state = State();
   if (state.test_mode || !state.answers.isEmpty()) {
-    state.shown.append({caption, text});
+    state.shown.append({caption, text, default_button});
     return state.answers.isEmpty() ? FirstButton(buttons) : state.answers.dequeue();
   }
   QMessageBox box(icon, caption, text, buttons, parent);
+  if (default_button != QMessageBox::NoButton) box.setDefaultButton(default_button);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -18,12 +18,15 @@ class MessageBox {
   struct Shown {
     QString caption;
     QString text;
+    QMessageBox::StandardButton default_button = QMessageBox::NoButton;
   };
 
   // Shows a modal box and returns the button pressed; caption "알림" with OK and no icon for
   // notices, "오류" with a critical icon for errors, Yes/No with a question icon for questions.
+  // default_button: the one Enter presses (Qt's choice when NoButton).
   static QMessageBox::StandardButton Show(QWidget* parent, const QString& caption, const QString& text,
-                                          QMessageBox::StandardButtons buttons, QMessageBox::Icon icon);
+                                          QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                          QMessageBox::StandardButton default_button = QMessageBox::NoButton);
 
   // Test support: the answers queued here are given in turn instead of showing a box; with
   // answers queued or in test mode every box shown is recorded. In test mode a box with no queued

@@ -93,9 +93,13 @@ class TestPrint1 : public QObject {
     form.show();
     QTRY_VERIFY(!form.isVisible());
 
-    QCOMPARE(MessageBox::ShownBoxes().size(), 2);
+    QCOMPARE(MessageBox::ShownBoxes().size(), 3);
     QCOMPARE(MessageBox::ShownBoxes()[0].text, QStringLiteral("프린터로 인쇄를 할까요?"));
     QCOMPARE(MessageBox::ShownBoxes()[1].text, QStringLiteral("성적표 작성완료"));
+    // Answered No (its default) by test mode: no PDF.
+    QCOMPARE(MessageBox::ShownBoxes()[2].text, QStringLiteral("성적표를 PDF 파일 하나로도 저장할까요?"));
+    QCOMPARE(MessageBox::ShownBoxes()[2].default_button, QMessageBox::No);
+    QVERIFY(!std::filesystem::exists(workspace.report_card_folder / "1_성적표.pdf"));
     QVERIFY(std::filesystem::exists(workspace.report_card_folder / "01_2019000001__성적표.xlsx"));
     QVERIFY(std::filesystem::exists(workspace.report_card_folder / "01_2019000002__성적표.xlsx"));
   }
