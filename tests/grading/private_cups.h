@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "grading/run_program.h"
@@ -76,6 +78,17 @@ class PrivateCups {
 
   bool unavailable() const { return unavailable_; }
   bool started() const { return !socket_.empty(); }
+
+  // Waits until no job is pending or printing; false when that takes longer than `limit`.
+  bool WaitIdle(std::chrono::seconds limit) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      const auto jobs = grading::RunProgram({"lpstat", "-o"}, true);
+      if (jobs.Succeeded() && jobs.output.empty()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return false;
+  }
 
   // The text of every document the service received, in the order of the jobs.
   std::vector<std::string> SpooledTexts() const {
