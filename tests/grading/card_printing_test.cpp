@@ -2,7 +2,7 @@
 // LibreOffice cannot read named and left out, its PDFs reused for the one-PDF file.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 #include "grading/card_print_queue.h"
 #include "grading/cards_pdf.h"
@@ -21,12 +21,23 @@ using dapan::testing::TempDir;
 
 // "카드00", "카드01", ... as they appear in a text.
 std::vector<std::string> CardNames(const std::string& text) {
+  const std::string word = "카드";
   std::vector<std::string> names;
-  const std::regex name("카드[0-9][0-9]");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), name); it != std::sregex_iterator(); ++it) {
-    names.push_back(it->str());
+  for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const std::size_t digits = at + word.size();
+    if (digits + 2 <= text.size() && std::isdigit(static_cast<unsigned char>(text[digits])) &&
+        std::isdigit(static_cast<unsigned char>(text[digits + 1]))) {
+      names.push_back(text.substr(at, word.size() + 2));
+    }
   }
   return names;
+}
+
+// The page count pdfinfo gives.
+int PageCount(const std::filesystem::path& pdf) {
+  const std::string info = RunProgram({"pdfinfo", pdf.string()}, true).output;
+  const auto at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
 std::string CardName(int i) { return "카드" + std::string(i < 10 ? "0" : "") + std::to_string(i); }
@@ -93,8 +104,7 @@ TEST(CardPrinting, DamagedCardIsNamedTheOthersArePrintedInOrderAndJoinedWithoutC
             CardsPdfResult::kWritten);
   EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{11, 12}}));
   EXPECT_EQ(prompter.shown().size(), 1u);
-  const std::string info = RunProgram({"pdfinfo", joined.string()}, true).output;
-  EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+11\n"))) << info;
+  EXPECT_EQ(PageCount(joined), 11);
   EXPECT_EQ(CardNames(RunProgram({"pdftotext", "-enc", "UTF-8", joined.string(), "-"}, true).output), expected);
 }
 
@@ -109,6 +119,7 @@ TEST(CardPrinting, OnePdfOfCardsNotConvertedBeforeAndAStopBetweenBatches) {
             CardsPdfResult::kWritten);
   EXPECT_EQ(done_steps, (std::vector<int>{0, 3, 6, 7}));
   EXPECT_TRUE(prompter.shown().empty());
+  EXPECT_EQ(PageCount(file), 7);
   EXPECT_EQ(CardNames(RunProgram({"pdftotext", "-enc", "UTF-8", file.string(), "-"}, true).output).size(), 7u);
   EXPECT_FALSE(std::filesystem::exists(dir / "모두.pdf.part"));
 

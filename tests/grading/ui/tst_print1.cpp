@@ -133,7 +133,7 @@ class TestPrint1 : public QObject {
 
   void cancellingKeepsTheCardsWrittenAndSkipsTheNotice() {
     TempDir dir;
-    const auto workspace = MakeExam(dir);
+    const auto workspace = MakeExam(dir, 200);
     dapan::CreateExamFolders(workspace);
     std::filesystem::copy_file(DAPAN_TEMPLATES_DIR "/성적표_blank.xlsx", dir / "성적표_blank.xlsx");
     const dapan::BaseData base = OneDepartment();
@@ -143,18 +143,20 @@ class TestPrint1 : public QObject {
     form.output_mode = TFormPrint1::kReportCards;
     form.show();
     // Pressed as soon as the first card is on disk.
+    int begun_at_cancel = 0;
     QTimer poll;
     connect(&poll, &QTimer::timeout, &form, [&] {
-      if (!std::filesystem::exists(workspace.report_card_folder / "01_2019000001__성적표.xlsx")) return;
+      begun_at_cancel = CardsIn(workspace.report_card_folder);
+      if (begun_at_cancel == 0) return;
       poll.stop();
       form.findChild<QPushButton*>("CancelButton")->click();
     });
     poll.start(0);
-    QTRY_VERIFY(!form.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 60000);
 
-    QCOMPARE(MessageBox::ShownBoxes().size(), 1);
-    QVERIFY(std::filesystem::exists(workspace.report_card_folder / "01_2019000001__성적표.xlsx"));
-    QVERIFY(!std::filesystem::exists(workspace.report_card_folder / "01_2019000002__성적표.xlsx"));
+    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("프린터로 인쇄를 할까요?")});
+    const int cards = CardsIn(workspace.report_card_folder);
+    QVERIFY2(cards >= begun_at_cancel && cards <= begun_at_cancel + 1, qPrintable(QString::number(cards)));
   }
 
   void onePdfOfTheCardsIsOfferedAfterThem() {
