@@ -15,8 +15,8 @@ void ScriptedPrompter::ShowError(std::string_view text) {
   shown_.push_back({"error", "오류", std::string(text)});
 }
 
-bool ScriptedPrompter::AskYesNo(std::string_view caption, std::string_view question) {
-  shown_.push_back({"question", std::string(caption), std::string(question)});
+bool ScriptedPrompter::AskYesNo(std::string_view caption, std::string_view question, QuestionIcon icon) {
+  shown_.push_back({"question", std::string(caption), std::string(question), icon});
   return NextAnswer();
 }
 

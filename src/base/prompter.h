@@ -9,6 +9,9 @@
 
 namespace dapan {
 
+// The icon of a Yes/No question: a question, or a warning before something that cannot be taken back.
+enum class QuestionIcon { kQuestion, kWarning };
+
 class Prompter {
  public:
   virtual ~Prompter() = default;
@@ -16,8 +19,11 @@ class Prompter {
   virtual void ShowNotice(std::string_view text) = 0;
   // Message box with caption "오류" (table errors).
   virtual void ShowError(std::string_view text) = 0;
-  // Yes/No question with a question icon; true for Yes.
-  virtual bool AskYesNo(std::string_view caption, std::string_view question) = 0;
+  // Yes/No question with the icon; true for Yes.
+  virtual bool AskYesNo(std::string_view caption, std::string_view question, QuestionIcon icon) = 0;
+  bool AskYesNo(std::string_view caption, std::string_view question) {
+    return AskYesNo(caption, question, QuestionIcon::kQuestion);
+  }
   // "%s 저장 완료 %s\n\n지금 연결 프로그램으로 열까요? ..." and, on Yes, opens the file with the
   // application the desktop associates with it.
   virtual void OfferToOpen(const std::filesystem::path& file, std::string_view extra) = 0;
@@ -34,11 +40,13 @@ class ScriptedPrompter : public Prompter {
     std::string kind;  // "notice", "error", "question", "offer"
     std::string caption;
     std::string text;
+    QuestionIcon icon = QuestionIcon::kQuestion;  // of a question
   };
 
   void ShowNotice(std::string_view text) override;
   void ShowError(std::string_view text) override;
-  bool AskYesNo(std::string_view caption, std::string_view question) override;
+  using Prompter::AskYesNo;
+  bool AskYesNo(std::string_view caption, std::string_view question, QuestionIcon icon) override;
   void OfferToOpen(const std::filesystem::path& file, std::string_view extra) override;
 
   void QueueAnswer(bool yes) { answers_.push_back(yes); }

@@ -1,11 +1,14 @@
 #include "grading/report_cards.h"
 
+#include <mutex>
+#include <optional>
 #include <system_error>
 
-#include "base/files.h"
-#include "base/prompter.h"
+#include "grading/card_print_queue.h"
+#include "grading/locked_prompter.h"
 #include "grading/report_card.h"
 #include "grading/results_workbook.h"
+#include "base/files.h"
 #include "spreadsheet/workbook.h"
 
 namespace dapan::grading {
@@ -21,10 +24,37 @@ class FirstSheetSink : public CellSink {
   spreadsheet::Sheet& sheet_;
 };
 
+// The counts of the writer and the printer, told in the order they change.
+class ProgressBoard {
+ public:
+  ProgressBoard(const std::function<void(const CardsProgress&)>& tell, int total, bool printing) : tell_(tell) {
+    now_.total = total;
+    now_.printing = printing;
+  }
+  void Written(int written) { Update([&] { now_.written = written; }); }
+  void Printed(int printed) { Update([&] { now_.printed = printed; }); }
+
+ private:
+  template <typename Change>
+  void Update(Change change) {
+    std::lock_guard lock(mutex_);
+    change();
+    if (tell_) tell_(now_);
+  }
+  const std::function<void(const CardsProgress&)>& tell_;
+  std::mutex mutex_;
+  CardsProgress now_;
+};
+
 }  // namespace
 
+std::string CardsPrintCancelledMessage(int printed) {
+  return "성적표 " + std::to_string(printed) + "장을 인쇄하고 취소했습니다";
+}
+
 ReportCardsOutcome WriteReportCards(const ScoringResult& result, const BaseData& base,
-                                    const ExamWorkspace& workspace, const ReportCardsJob& job, Prompter& prompter) {
+                                    const ExamWorkspace& workspace, const ReportCardsJob& job, Prompter& dialogs) {
+  LockedPrompter prompter(dialogs);
   ReportCardsOutcome outcome;
   const std::filesystem::path template_file = workspace.program_dir / kReportCardTemplate;
   if (!FileExistsReadable(template_file)) {
@@ -32,19 +62,26 @@ ReportCardsOutcome WriteReportCards(const ScoringResult& result, const BaseData&
     outcome.template_missing = true;
     return outcome;
   }
-  const bool print = job.ask_to_print && job.print && prompter.AskYesNo("프린터 인쇄 확인", "프린터로 인쇄를 할까요?");
+  const bool print = job.ask_to_print && prompter.AskYesNo("프린터 인쇄 확인", "프린터로 인쇄를 할까요?", QuestionIcon::kWarning);
 
   std::vector<int> examinees;
   for (int i : result.orders.department) {
     if (result.examinees[static_cast<std::size_t>(i)].department_number != 0) examinees.push_back(i);
   }
   const int total = static_cast<int>(examinees.size());
-  for (int done = 0; done < total; ++done) {
-    if (job.progress && !job.progress(done, total)) {
-      outcome.cancelled = true;
-      return outcome;
-    }
-    const int e = examinees[static_cast<std::size_t>(done)];
+  ProgressBoard board(job.progress, total, print);
+  board.Written(0);
+
+  CardPdfs own_pdfs;
+  std::optional<CardPrintQueue> queue;
+  if (print || job.convert_for_pdf) {
+    queue.emplace(job.pdfs ? *job.pdfs : own_pdfs, CardPrintQueue::Options{print, job.batch_size}, prompter, job.stop,
+                  [&board, print](int done) {
+                    if (print) board.Printed(done);
+                  });
+  }
+  for (int e : examinees) {
+    if (job.stop.stop_requested()) break;
     const std::filesystem::path file = ReportCardFile(workspace.report_card_folder, result.examinees[static_cast<std::size_t>(e)]);
     // A card that cannot be written (folder gone, disk full, read-only) would fail for every
     // examinee after it: say so and stop instead of announcing cards that are not there.
@@ -53,7 +90,7 @@ ReportCardsOutcome WriteReportCards(const ScoringResult& result, const BaseData&
     if (ec) {
       prompter.ShowError(WorkbookNotSavedMessage(file));
       outcome.failed = true;
-      return outcome;
+      break;
     }
     spreadsheet::Workbook book;
     if (book.Load(file)) continue;  // the copy of the template stays; the next examinee
@@ -64,12 +101,24 @@ ReportCardsOutcome WriteReportCards(const ScoringResult& result, const BaseData&
     if (book.Save(file)) {
       prompter.ShowError(WorkbookNotSavedMessage(file));
       outcome.failed = true;
-      return outcome;
+      break;
     }
     ++outcome.written;
-    if (print && job.print(file) == 1) ++outcome.printed;
+    outcome.cards.push_back(file);
+    if (queue) queue->Add(file);
+    board.Written(outcome.written);
   }
-  if (job.progress) job.progress(total, total);
+  // The cards written before a failure are printed all the same, as they would have been one by one.
+  if (queue) {
+    const int done = queue->Finish();
+    if (print) outcome.printed = done;
+  }
+  outcome.cancelled = job.stop.stop_requested();
+  if (outcome.failed) return outcome;
+  if (outcome.cancelled) {
+    if (print) prompter.ShowNotice(CardsPrintCancelledMessage(outcome.printed));
+    return outcome;
+  }
   prompter.ShowNotice(kReportCardsDoneMessage);
   return outcome;
 }

@@ -42,13 +42,15 @@ QMessageBox::StandardButton FirstButton(QMessageBox::StandardButtons buttons) {
 }  // namespace
 
 QMessageBox::StandardButton MessageBox::Show(QWidget* parent, const QString& caption, const QString& text,
-                                             QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
+                                             QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                             QMessageBox::StandardButton default_button) {
   TestState& state = State();
   if (state.test_mode || !state.answers.isEmpty()) {
-    state.shown.append({caption, text});
+    state.shown.append({caption, text, default_button, icon});
     return state.answers.isEmpty() ? FirstButton(buttons) : state.answers.dequeue();
   }
   QMessageBox box(icon, caption, text, buttons, parent);
+  if (default_button != QMessageBox::NoButton) box.setDefaultButton(default_button);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -96,9 +98,10 @@ void ShowError(QWidget* parent, std::string_view text) {
   MessageBox::Show(parent, QStringLiteral("오류"), Q(text), QMessageBox::Ok, QMessageBox::Critical);
 }
 
-bool AskYesNo(QWidget* parent, std::string_view caption, std::string_view question) {
+bool AskYesNo(QWidget* parent, std::string_view caption, std::string_view question, QuestionIcon icon) {
   return MessageBox::Show(parent, Q(caption), Q(question), QMessageBox::Yes | QMessageBox::No,
-                          QMessageBox::Question) == QMessageBox::Yes;
+                          icon == QuestionIcon::kWarning ? QMessageBox::Warning : QMessageBox::Question) ==
+         QMessageBox::Yes;
 }
 
 void OfferToOpen(QWidget* parent, const std::filesystem::path& file, std::string_view extra) {

@@ -18,12 +18,16 @@ class MessageBox {
   struct Shown {
     QString caption;
     QString text;
+    QMessageBox::StandardButton default_button = QMessageBox::NoButton;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
   };
 
   // Shows a modal box and returns the button pressed; caption "알림" with OK and no icon for
   // notices, "오류" with a critical icon for errors, Yes/No with a question icon for questions.
+  // default_button: the one Enter presses (Qt's choice when NoButton).
   static QMessageBox::StandardButton Show(QWidget* parent, const QString& caption, const QString& text,
-                                          QMessageBox::StandardButtons buttons, QMessageBox::Icon icon);
+                                          QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                          QMessageBox::StandardButton default_button = QMessageBox::NoButton);
 
   // Test support: the answers queued here are given in turn instead of showing a box; with
   // answers queued or in test mode every box shown is recorded. In test mode a box with no queued
@@ -53,7 +57,8 @@ class FileDialog {
 // The shared helpers of the windows.
 void ShowNotice(QWidget* parent, std::string_view text);
 void ShowError(QWidget* parent, std::string_view text);
-bool AskYesNo(QWidget* parent, std::string_view caption, std::string_view question);
+bool AskYesNo(QWidget* parent, std::string_view caption, std::string_view question,
+              QuestionIcon icon = QuestionIcon::kQuestion);
 void OfferToOpen(QWidget* parent, const std::filesystem::path& file, std::string_view extra);
 
 // The core's dialogs answered by message boxes over a window.
@@ -62,8 +67,9 @@ class WidgetPrompter : public Prompter {
   explicit WidgetPrompter(QWidget* parent) : parent_(parent) {}
   void ShowNotice(std::string_view text) override { ui::ShowNotice(parent_, text); }
   void ShowError(std::string_view text) override { ui::ShowError(parent_, text); }
-  bool AskYesNo(std::string_view caption, std::string_view question) override {
-    return ui::AskYesNo(parent_, caption, question);
+  using Prompter::AskYesNo;
+  bool AskYesNo(std::string_view caption, std::string_view question, QuestionIcon icon) override {
+    return ui::AskYesNo(parent_, caption, question, icon);
   }
   void OfferToOpen(const std::filesystem::path& file, std::string_view extra) override {
     ui::OfferToOpen(parent_, file, extra);

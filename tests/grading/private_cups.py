@@ -1,8 +1,15 @@
 """A CUPS daemon of the test's own: its own configuration, spool and socket in a temporary folder,
-a cups-pdf printer as the default destination, and every submitted document kept in the spool."""
+a cups-pdf printer as the default destination, and every submitted document kept in the spool.
+The PDFs cups-pdf writes into the user's PDF folder are removed again when the daemon stops.
+
+Run as a program (`private_cups.py ROOT`) it starts the daemon in ROOT, prints the socket path on
+a line of its own ("unavailable" without CUPS or cups-pdf) and stops the daemon once its standard
+input is closed (for the C++ tests)."""
 import os
+import pwd
 import shutil
 import subprocess
+import sys
 import time
 
 BACKEND = "/usr/lib/cups/backend/cups-pdf"
@@ -19,6 +26,8 @@ class PrivateCups:
         self.socket = os.path.join(root, "cups.sock")
         self.spool = os.path.join(root, "spool")
         self.process = None
+        self.pdf_out = os.path.join(pwd.getpwuid(os.getuid()).pw_dir, "PDF")
+        self.pdf_before = set()
 
     def env(self):
         env = dict(os.environ)
@@ -26,6 +35,7 @@ class PrivateCups:
         return env
 
     def start(self):
+        self.pdf_before = self.pdf_outputs()
         for sub in ("etc", "spool", "tmp", "cache", "state", "log"):
             os.makedirs(os.path.join(self.root, sub), exist_ok=True)
         os.chmod(self.root, 0o755)
@@ -67,7 +77,28 @@ class PrivateCups:
         """The documents the service received, as kept in its spool (d<job>-001)."""
         return sorted(os.path.join(self.spool, name) for name in os.listdir(self.spool) if name.startswith("d"))
 
+    def pdf_outputs(self):
+        """The files in cups-pdf's output folder."""
+        return set(os.listdir(self.pdf_out)) if os.path.isdir(self.pdf_out) else set()
+
     def stop(self):
         if self.process:
             self.process.terminate()
             self.process.wait(timeout=30)
+            self.process = None
+        for name in self.pdf_outputs() - self.pdf_before:
+            if name.endswith(".pdf"):
+                os.remove(os.path.join(self.pdf_out, name))
+
+
+if __name__ == "__main__":
+    if not available():
+        print("unavailable", flush=True)
+        sys.exit(0)
+    cups = PrivateCups(sys.argv[1])
+    cups.start()
+    try:
+        print(cups.socket, flush=True)
+        sys.stdin.read()
+    finally:
+        cups.stop()
