@@ -52,8 +52,8 @@ const ExamWorkspace& BenchExam() {
 int ListedCount() {
   const ExamWorkspace& w = BenchExam();
   ScriptedPrompter prompter;
-  return ListDepartment(w.table_file, prompter, 5, [](const BrowserRecord& r) {
-    benchmark::DoNotOptimize(r.image_name.data());
+  return ListDepartment(w.table_file, prompter, 5, [](const SheetRecord& r) {
+    benchmark::DoNotOptimize(r.image1.data());
     return true;
   });
 }

@@ -19,17 +19,17 @@ inline dapan::grading::ScoringInput RandomExam(int sheets) {
   input.department_groups.resize(99);
   for (auto& g : input.department_groups) g = static_cast<int>(rng() % 6);
   for (int i = 0; i < sheets; ++i) {
-    SheetTexts s;
+    SheetRecord s;
     const int d = 1 + static_cast<int>(rng() % 99);
-    s.department = {static_cast<char>('0' + d / 10), static_cast<char>('0' + d % 10)};
-    s.grade = "1";
-    s.student = std::to_string(2019000000 + i);
-    s.subjects = std::to_string(rng() % 8);
+    s.hakgwa = {static_cast<char>('0' + d / 10), static_cast<char>('0' + d % 10)};
+    s.hak = "1";
+    s.suhom = std::to_string(2019000000 + i);
+    s.ungsi = std::to_string(rng() % 8);
     s.sex = std::to_string(1 + rng() % 2);
-    s.origin = std::to_string(1 + rng() % 3);
-    s.residence = std::to_string(1 + rng() % 4);
-    for (auto& ox : s.responses) {
-      for (int q = 0; q < kQuestions; ++q) ox += "0" + std::to_string(1 << (rng() % 4));
+    s.chul = std::to_string(1 + rng() % 3);
+    s.city = std::to_string(1 + rng() % 4);
+    for (auto& subject : s.answers) {
+      for (auto& answer : subject) answer = AnswerFromMask(1 << (rng() % 4));
     }
     input.sheets.push_back(std::move(s));
   }

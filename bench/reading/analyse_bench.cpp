@@ -27,8 +27,8 @@ recognition::DecodedSheet Content(int i) {
   c.sex = "1";
   c.dong1 = "1";
   c.dong2 = "2";
-  for (int s = 0; s < recognition::kSubjects; ++s) {
-    for (int q = 0; q < recognition::kQuestions; ++q) c.answers[s][q] = std::to_string(1 + (q * 7 + s + i) % 5);
+  for (int s = 0; s < kSubjectCount; ++s) {
+    for (int q = 0; q < kQuestionCount; ++q) c.answers[s][q] = std::to_string(1 + (q * 7 + s + i) % 5);
   }
   return c;
 }

@@ -11,12 +11,9 @@
 #include <string_view>
 
 #include "answerkey/record_file.h"
+#include "base/sheet_record.h"  // kSubjectCount, kQuestionCount, kOptionCount
 
 namespace dapan {
-
-inline constexpr int kSubjectCount = 3;
-inline constexpr int kQuestionCount = 20;
-inline constexpr int kOptionCount = 5;
 
 // The editor's subject list; item i is subject i + 1, stored in record i + 1.
 inline constexpr std::array<std::string_view, kSubjectCount> kSubjectNames = {"1. 국어", "2. 영어", "3. 수학"};

@@ -9,26 +9,8 @@
 namespace dapan {
 
 namespace {
-constexpr int kOptionCount = 5;
-
 int DigitValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 }  // namespace
-
-int MaskFromAnswer(std::string_view answer) {
-  int mask = 0;
-  for (const char c : answer) {
-    if (c >= '1' && c < '1' + kOptionCount) mask |= 1 << (c - '1');
-  }
-  return mask;
-}
-
-std::string AnswerFromMask(int mask) {
-  std::string answer;
-  for (int i = 0; i < kOptionCount; ++i) {
-    if (mask & (1 << i)) answer += static_cast<char>('1' + i);
-  }
-  return answer;
-}
 
 std::int32_t ParsePoints(std::string_view text) {
   const std::size_t dot = text.find('.');

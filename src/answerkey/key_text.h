@@ -7,16 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/sheet_record.h"  // MaskFromAnswer, AnswerFromMask: the answers' forms
+
 namespace dapan {
-
-// Option mask of an answer text: bit i is set when the text contains the digit '1' + i
-// anywhere (i = 0..4). Other characters, the order and repetitions are ignored: "21" → 3,
-// "1a6" → 1, "0" → 0.
-int MaskFromAnswer(std::string_view answer);
-
-// The answer string of a mask: digits of the set bits 0..4 in ascending order; mask 0 gives
-// the empty text; bits above 4 are ignored. At most 5 characters.
-std::string AnswerFromMask(int mask);
 
 // Points text to hundredths, truncated, never rounded. The part before the first '.' is an
 // integer (leading blanks and one sign allowed, reading stops at the first other character, no

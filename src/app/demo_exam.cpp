@@ -121,8 +121,8 @@ std::string StudentNumber(int department, int seq) {
 
 AnswerKey MakeKey() {
   AnswerKey key{};
-  for (int s = 0; s < 3; ++s) {
-    for (int q = 0; q < 20; ++q) {
+  for (int s = 0; s < kSubjectCount; ++s) {
+    for (int q = 0; q < kQuestionCount; ++q) {
       const KeyLine& line = kKey[s][q];
       key[static_cast<std::size_t>(s)][static_cast<std::size_t>(q)] =
           KeyQuestion{MaskFromAnswer(line.answer), ParsePoints(line.points), line.rule, line.area};
@@ -217,7 +217,7 @@ DemoExam MakeDemoExam() {
   exam.key = MakeKey();
   exam.pdf_department = 1;
 
-  for (int s = 0; s < 3; ++s) {
+  for (int s = 0; s < kSubjectCount; ++s) {
     for (int level = 0; level < 6; ++level) {
       for (int area = 0; area < 5; ++area) {
         exam.comments[static_cast<std::size_t>(s)][static_cast<std::size_t>(area)][static_cast<std::size_t>(level)] =

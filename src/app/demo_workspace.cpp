@@ -67,7 +67,7 @@ Failure WriteBaseData(const DemoExam& exam, const fs::path& templates, const fs:
   }
 
   spreadsheet::Sheet& comments = *book.GetSheet(3);
-  for (int s = 0; s < 3; ++s) {
+  for (int s = 0; s < kSubjectCount; ++s) {
     for (int block = 0; block < 6; ++block) {
       for (int level = 0; level < 6; ++level) {
         comments.WriteText(18 * block + 3 * level + 1, 2 + 6 * s,
@@ -82,7 +82,7 @@ Failure WriteBaseData(const DemoExam& exam, const fs::path& templates, const fs:
   for (const PreviousScores& p : exam.previous) {
     previous.WriteText(row, 0, p.student_number);
     previous.WriteText(row, 1, names[p.student_number]);
-    for (int s = 0; s < 3; ++s) previous.WriteNumber(row, 2 + s, std::stod(p.scores[static_cast<std::size_t>(s)]));
+    for (int s = 0; s < kSubjectCount; ++s) previous.WriteNumber(row, 2 + s, std::stod(p.scores[static_cast<std::size_t>(s)]));
     ++row;
   }
   if (const spreadsheet::Error e = book.Save(file)) return PathText(file) + ": " + e.ToString();

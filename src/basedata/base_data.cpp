@@ -72,7 +72,7 @@ std::string NumberText(const Sheet& sheet, int row, int column) {
 }
 
 void LoadDepartments(const Sheet& sheet, BaseData& data) {
-  for (int row = 0; row < sheet.LastRow() && data.DepartmentCount() < BaseData::kMaxDepartments; ++row) {
+  for (int row = 0; row < sheet.LastRow() && data.DepartmentCount() < BaseData::kDepartmentRows; ++row) {
     const int code = TruncatedInt(sheet.ReadNumber(row, 0));
     if (code <= 0) continue;  // headings and blank rows
     char prefix[16];
@@ -84,7 +84,7 @@ void LoadDepartments(const Sheet& sheet, BaseData& data) {
 }
 
 void LoadComments(const Sheet& sheet, BaseData& data) {
-  for (int s = 0; s < BaseData::kSubjects; ++s) {
+  for (int s = 0; s < kSubjectCount; ++s) {
     for (int a = 0; a < BaseData::kCommentBlocks; ++a) {
       for (int g = 0; g < BaseData::kLevels; ++g) {
         // Column C, I or O; each area a block of 18 rows, each level three rows (row 2 = C2).
@@ -104,7 +104,7 @@ void LoadPreviousScores(const Sheet& sheet, BaseData& data) {
   for (int row = 0; row < rows; ++row) {
     PreviousScores entry;
     entry.student_number = CutToBytes(NumberText(sheet, row, 0), BaseData::kStudentNumberBytes);
-    for (int s = 0; s < 3; ++s) entry.scores[s] = CutToBytes(NumberText(sheet, row, 2 + s), BaseData::kScoreBytes);
+    for (int s = 0; s < kSubjectCount; ++s) entry.scores[s] = CutToBytes(NumberText(sheet, row, 2 + s), BaseData::kScoreBytes);
     data.previous.push_back(std::move(entry));
   }
 }
@@ -148,11 +148,7 @@ BaseData LoadBaseData(const std::filesystem::path& program_dir) {
   return LoadBaseDataFile(program_dir / std::string(kBaseDataFileName));
 }
 
-std::string RosterEntry::Key() const {
-  char code[16];
-  std::snprintf(code, sizeof code, "%02d", department);
-  return code + student_number;
-}
+std::string RosterEntry::Key() const { return RecordKey(department, student_number); }
 
 std::vector<RosterEntry> LoadNameRosterFile(const std::filesystem::path& workbook) {
   std::vector<RosterEntry> roster;

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/sheet_record.h"
+
 namespace dapan {
 
 inline constexpr std::string_view kBaseDataFileName = "기초자료.xlsx";
@@ -25,17 +27,19 @@ struct Department {
 
 struct PreviousScores {
   std::string student_number;           // blanks removed; at most 19 bytes
-  std::array<std::string, 3> scores;    // subjects 1–3, blanks removed; at most 9 bytes each
+  std::array<std::string, kSubjectCount> scores;  // subjects 1–3, blanks removed; at most 9 bytes each
 };
 
 struct BaseData {
-  static constexpr int kMaxDepartments = 100;
+  // Departments taken from the first sheet: one more than the highest code a sheet can carry
+  // (kMaxDepartments, two digits). The 100th entry has always been read and listed, but no sheet
+  // can name it, and scoring stops at kMaxDepartments.
+  static constexpr int kDepartmentRows = kMaxDepartments + 1;
   static constexpr std::size_t kDepartmentBytes = 99;
   static constexpr std::size_t kCommentBytes = 499;
   static constexpr std::size_t kStudentNumberBytes = 19;
   static constexpr std::size_t kScoreBytes = 9;
   static constexpr int kMaxPreviousRows = 10000;
-  static constexpr int kSubjects = 3;
   static constexpr int kCommentBlocks = 6;  // areas 1–5, then the subject as a whole
   static constexpr int kLevels = 6;         // grade letters A–F
 
@@ -43,7 +47,7 @@ struct BaseData {
   std::vector<Department> departments{Department{}};
   double threshold = 0;  // points, decimals allowed; 0 when not loaded
   // [subject 0–2][block 0–5][level 0–5]; empty where the sheet has no text.
-  std::array<std::array<std::array<std::string, kLevels>, kCommentBlocks>, kSubjects> comments;
+  std::array<std::array<std::array<std::string, kLevels>, kCommentBlocks>, kSubjectCount> comments;
   std::vector<PreviousScores> previous;  // in row order, headings and blank rows included
 
   int DepartmentCount() const { return static_cast<int>(departments.size()) - 1; }

@@ -6,6 +6,7 @@
 #include "base/prompter.h"
 #include "base/text.h"
 #include "sheettable/sheet_table.h"
+#include "sheettable/table_record.h"
 
 namespace dapan::browser {
 
@@ -24,13 +25,22 @@ std::string ImageNameOf(const SheetTable& table) { return CopyTrimmed(table.Fiel
 
 // Marks the current record deleted and, once that is written, removes its image.
 bool DeleteCurrentWithImage(SheetTable& table, const ExamWorkspace& workspace) {
-  const std::filesystem::path image = SheetImageFile(workspace, ReadBrowserRecord(table).image_name);
+  const std::filesystem::path image = SheetImageFile(workspace, table.FieldUtf8(sheettable::kImage1));
   if (!table.Delete()) return false;
   DeleteFileIfPresent(image);
   return true;
 }
 
 }  // namespace
+
+int DepartmentCodeOfItem(std::string_view item) { return static_cast<int>(ParseIntPrefix(item, 2)); }
+
+bool HasDepartment(std::string_view hakgwa) { return ParseInt(hakgwa) != 0; }
+
+bool InDepartment(std::string_view hakgwa, int code) {
+  if (!HasDepartment(hakgwa)) return false;
+  return code == 0 || ParseIntPrefix(hakgwa, 2) == code;
+}
 
 std::filesystem::path SheetImageFile(const ExamWorkspace& workspace, std::string_view image_name) {
   return workspace.sheet_image_folder / (std::string(image_name) + ".jpg");
@@ -45,7 +55,7 @@ std::string DeleteDepartmentQuestion(std::string_view department_item) {
 }
 
 int ListDepartment(const std::filesystem::path& table_file, Prompter& prompter, int code,
-                   const std::function<bool(const BrowserRecord&)>& on_row) {
+                   const std::function<bool(const SheetRecord&)>& on_row) {
   if (code == 0) return 0;
   auto table = sheettable::OpenSheetTable(table_file, prompter);
   if (!table) return 0;
@@ -54,7 +64,7 @@ int ListDepartment(const std::filesystem::path& table_file, Prompter& prompter, 
   for (bool more = table->First(); more; more = table->Next()) {
     if (table->deleted() || !InDepartment(StoredDepartment(*table), code)) continue;
     ++listed;
-    if (!on_row(ReadBrowserRecord(*table))) break;
+    if (!on_row(sheettable::ReadSheetRecord(*table))) break;
   }
   sheettable::CloseSheetTable(table);
   return listed;
@@ -62,8 +72,8 @@ int ListDepartment(const std::filesystem::path& table_file, Prompter& prompter, 
 
 UpdateResult UpdateStoredRecord(const std::filesystem::path& table_file, Prompter& prompter,
                                 std::string_view image_name,
-                                const std::function<std::optional<BrowserRecord>(const BrowserRecord&)>& edit,
-                                BrowserRecord* stored) {
+                                const std::function<std::optional<SheetRecord>(const SheetRecord&)>& edit,
+                                SheetRecord* stored) {
   auto table = sheettable::OpenSheetTable(table_file, prompter);
   if (!table) return UpdateResult::kNotOpened;
   table->SelectTag(SheetTag::kImage1);
@@ -72,15 +82,15 @@ UpdateResult UpdateStoredRecord(const std::filesystem::path& table_file, Prompte
     sheettable::CloseSheetTable(table);
     return UpdateResult::kNotFound;
   }
-  const BrowserRecord read = ReadBrowserRecord(*table);
+  const SheetRecord read = sheettable::ReadSheetRecord(*table);
   if (stored) *stored = read;
-  const std::optional<BrowserRecord> edited = edit(read);
+  const std::optional<SheetRecord> edited = edit(read);
   UpdateResult result = UpdateResult::kNotSaved;
   if (edited) {
-    AssignBrowserRecord(*table, *edited);
+    sheettable::AssignSheetRecord(*table, *edited);
     if (table->Flush()) {
       result = UpdateResult::kSaved;
-      if (stored) *stored = ReadBrowserRecord(*table);
+      if (stored) *stored = sheettable::ReadSheetRecord(*table);
     } else {
       result = UpdateResult::kWriteFailed;
     }
@@ -90,21 +100,22 @@ UpdateResult UpdateStoredRecord(const std::filesystem::path& table_file, Prompte
   return result;
 }
 
-DeleteResult DeleteStudent(const ExamWorkspace& workspace, Prompter& prompter, const BrowserRecord& row) {
+DeleteResult DeleteStudent(const ExamWorkspace& workspace, Prompter& prompter, const SheetRecord& row) {
   DeleteResult result;
   auto table = sheettable::OpenSheetTable(workspace.table_file, prompter);
   if (!table) return result;
   result.opened = true;
   table->SelectTag(SheetTag::kHakbun);
-  const std::string key =
-      row.stored_department + cp949::FromUtf8(row.texts[static_cast<std::size_t>(kStudentNumberText)]);
+  // The key as the record holds it: HAKGWA at full width, then SUHOM.
+  const std::string stored_department = sheettable::StoredFieldText(sheettable::kHakgwa, row.hakgwa);
+  const std::string key = stored_department + cp949::FromUtf8(row.suhom);
   // Two records may share a key (a student number changed in the editor): take the listed one,
   // known by its image name, else the first with the key.
   std::uint32_t chosen = 0;
-  const std::string wanted_image = cp949::FromUtf8(row.image_name);
+  const std::string wanted_image = cp949::FromUtf8(row.image1);
   for (bool found = table->Seek(key); found; found = table->Next()) {
-    if (table->FieldText(sheettable::kHakgwa) != row.stored_department ||
-        CopyTrimmed(table->FieldText(sheettable::kSuhom), 10) != CopyTrimmed(cp949::FromUtf8(row.texts[kStudentNumberText]), 10)) {
+    if (table->FieldText(sheettable::kHakgwa) != stored_department ||
+        CopyTrimmed(table->FieldText(sheettable::kSuhom), 10) != CopyTrimmed(cp949::FromUtf8(row.suhom), 10)) {
       break;
     }
     if (table->deleted()) continue;

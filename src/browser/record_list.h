@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "browser/browser_record.h"
+#include "base/sheet_record.h"
 
 namespace dapan {
 class Prompter;
@@ -17,12 +17,21 @@ struct ExamWorkspace;
 
 namespace dapan::browser {
 
+// The department code of a department list item ("07.물리학과" → 7, the empty item → 0).
+int DepartmentCodeOfItem(std::string_view item);
+
+// Records whose HAKGWA does not read as a non-zero number belong to no department: they are
+// never listed and never deleted by department.
+bool HasDepartment(std::string_view hakgwa);
+// Does the record belong to department code (code 0: to any department)?
+bool InDepartment(std::string_view hakgwa, int code);
+
 // Lists the records of department code in department and student-number order (the
 // TAG_HAKBUN walk), handing each to on_row; on_row returns false to stop early. Code 0 lists
 // nothing. Records marked deleted and records without a department are skipped. Returns the
 // count handed over; a table that cannot be opened has shown its error and gives 0.
 int ListDepartment(const std::filesystem::path& table_file, Prompter& prompter, int code,
-                   const std::function<bool(const BrowserRecord&)>& on_row);
+                   const std::function<bool(const SheetRecord&)>& on_row);
 
 enum class UpdateResult {
   kNotOpened,    // the table could not be opened (its error was shown)
@@ -37,8 +46,8 @@ enum class UpdateResult {
 // as written (kSaved) or as read (otherwise, when found).
 UpdateResult UpdateStoredRecord(const std::filesystem::path& table_file, Prompter& prompter,
                                 std::string_view image_name,
-                                const std::function<std::optional<BrowserRecord>(const BrowserRecord&)>& edit,
-                                BrowserRecord* stored = nullptr);
+                                const std::function<std::optional<SheetRecord>(const SheetRecord&)>& edit,
+                                SheetRecord* stored = nullptr);
 
 struct DeleteResult {
   bool opened = false;
@@ -46,10 +55,10 @@ struct DeleteResult {
   bool write_failed = false;  // the table could not be written (error shown); nothing lost
 };
 
-// Deletes the record listed as `row` (found by its key, stored department and student number;
-// among records sharing that key the one with the row's image name) and then its image
+// Deletes the record listed as `row` (found by its key, department and student number as
+// stored; among records sharing that key the one with the row's image name) and then its image
 // "<image name>.jpg" in the sheet image folder. The image is deleted only once the record is.
-DeleteResult DeleteStudent(const ExamWorkspace& workspace, Prompter& prompter, const BrowserRecord& row);
+DeleteResult DeleteStudent(const ExamWorkspace& workspace, Prompter& prompter, const SheetRecord& row);
 
 // Deletes every record of department code (code 0: of every department) with its image.
 // Records without a department are never deleted.

@@ -16,7 +16,7 @@ enum Group : std::uint8_t { kMiddle, kUpper, kLower };
 struct Taker {
   int score = 0;  // hundredths
   std::uint32_t right = 0;  // bit q: question q + 1 right
-  std::array<std::uint8_t, kQuestions> marks{};  // options 1-5 as bits 0-4
+  std::array<std::uint8_t, kQuestionCount> marks{};  // options 1-5 as bits 0-4
   Group group = kMiddle;
 };
 
@@ -29,7 +29,7 @@ std::vector<Taker> Takers(const ScoringResult& result, int s) {
     if (!e.took[s]) continue;
     Taker t;
     t.score = e.subject_score[s];
-    for (int q = 0; q < kQuestions; ++q) {
+    for (int q = 0; q < kQuestionCount; ++q) {
       t.marks[q] = Marks(e.responses[s][q]);
       if (e.results[s][q] == QuestionResult::kRight) t.right |= 1u << q;
     }
@@ -175,7 +175,7 @@ SubjectAnalysis AnalyseSubject(const ScoringResult& result, int s) {
   std::int64_t score_sum = 0;
   for (const Taker& t : takers) score_sum += t.score;
 
-  for (int q = 0; q < kQuestions; ++q) {
+  for (int q = 0; q < kQuestionCount; ++q) {
     const QuestionKey& key = result.keys[s][q];
     if (key.mask == 0) continue;
     QuestionAnalysis a = CountQuestion(takers, q, key, subject.group_size);
@@ -209,7 +209,7 @@ std::optional<double> QuestionAnalysis::Percent(int count) const {
 
 ItemAnalysis AnalyseItems(const ScoringResult& result) {
   ItemAnalysis analysis;
-  for (int s = 0; s < kSubjects; ++s) analysis[s] = AnalyseSubject(result, s);
+  for (int s = 0; s < kSubjectCount; ++s) analysis[s] = AnalyseSubject(result, s);
   return analysis;
 }
 

@@ -64,7 +64,7 @@ struct SubjectAnalysis {
   int reviews = 0;     // questions judged "검토"
 };
 
-using ItemAnalysis = std::array<SubjectAnalysis, kSubjects>;
+using ItemAnalysis = std::array<SubjectAnalysis, kSubjectCount>;
 
 // The analysis of a finished scoring pass (its examinees, their marks and the key it used). For the
 // groups the takers are ordered by subject score, highest first, ties in table order; the upper

@@ -43,12 +43,12 @@ void Question(CellSink& sink, int sheet, const QuestionAnalysis& a) {
 }  // namespace
 
 void WriteItemAnalysisSheets(const ItemAnalysis& analysis, CellSink& sink) {
-  for (int s = 0; s < kSubjects; ++s) {
+  for (int s = 0; s < kSubjectCount; ++s) {
     const int sheet = kItemAnalysisSheet + s;
     Summary(sink, sheet, kItemSubjectRow, analysis[s]);
     for (const QuestionAnalysis& a : analysis[s].questions) Question(sink, sheet, a);
   }
-  for (int s = 0; s < kSubjects; ++s) Summary(sink, kItemSummarySheet, kItemSummaryFirstRow + s, analysis[s]);
+  for (int s = 0; s < kSubjectCount; ++s) Summary(sink, kItemSummarySheet, kItemSummaryFirstRow + s, analysis[s]);
 }
 
 }  // namespace dapan::grading

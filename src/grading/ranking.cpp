@@ -29,7 +29,7 @@ int RankExaminees(std::vector<Examinee>& examinees, int department_count) {
     AssignCompetitionRanks(members, average, [&](int i, int r) { at(i).department_rank = r; });
   }
 
-  for (int s = 0; s < kSubjects; ++s) {
+  for (int s = 0; s < kSubjectCount; ++s) {
     auto took = [&](int i) { return at(i).took[s]; };
     auto score = [&](int i) { return at(i).subject_score[s]; };
     std::vector<int> takers;
@@ -80,7 +80,7 @@ ListingOrders BuildListingOrders(const std::vector<Examinee>& examinees) {
 
   orders.department_ranking = OrderByKeyDescending(
       n, [&](int i) { return DepartmentRankKey(at(i).department_number, at(i).overall_rank); });
-  for (int s = 0; s < kSubjects; ++s) {
+  for (int s = 0; s < kSubjectCount; ++s) {
     orders.subject_department_ranking[s] = OrderByKeyDescending(
         n, [&](int i) { return DepartmentRankKey(at(i).department_number, at(i).subject_rank[s]); });
     orders.subject_ranking[s] = OrderByKeyDescending(n, [&](int i) { return 100'000 - at(i).subject_rank[s]; });

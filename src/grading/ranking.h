@@ -18,8 +18,8 @@ void AssignCompetitionRanks(std::vector<int> members, Key key, Assign assign);
 struct ListingOrders {
   std::vector<int> department;                                 // department code, grade, student number
   std::vector<int> department_ranking;                         // department, then overall rank (unranked first)
-  std::array<std::vector<int>, kSubjects> subject_department_ranking;  // department, then subject rank
-  std::array<std::vector<int>, kSubjects> subject_ranking;             // subject rank (unranked first)
+  std::array<std::vector<int>, kSubjectCount> subject_department_ranking;  // department, then subject rank
+  std::array<std::vector<int>, kSubjectCount> subject_ranking;             // subject rank (unranked first)
 };
 
 // Overall, department, subject and department-subject ranks; returns the ranked count.

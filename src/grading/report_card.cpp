@@ -52,7 +52,7 @@ void WriteReportCard(const ScoringResult& result, int e, const BaseData& base, i
   k.Number(kCardDepartmentRankRow, x.department_rank);
   k.Number(kCardDepartmentCountRow, department_count(0) != 0 ? department_count(0) : department_count(1) != 0 ? department_count(1) : department_count(2));
 
-  for (int s = 0; s < kSubjects; ++s) {
+  for (int s = 0; s < kSubjectCount; ++s) {
     if (department_count(s) == 0) {
       for (int row : {CardSubjectScoreRow(s), CardSubjectStandardScoreRow(s), CardSubjectRankRow(s),
                        CardSubjectDepartmentRankRow(s), CardFirstRoundScoreRow(s), CardSecondRoundScoreRow(s)}) {
@@ -92,7 +92,7 @@ void WriteReportCard(const ScoringResult& result, int e, const BaseData& base, i
     k.Number(kCardAverageChangeRow, Points(x.overall_average) - mean);
   }
 
-  for (int s = 0; s < kSubjects; ++s) {
+  for (int s = 0; s < kSubjectCount; ++s) {
     const int count = department_count(s);
     if (count == 0) continue;
     k.Number(CardSubjectAverageRow(s), Points(st.department[0][s].average));

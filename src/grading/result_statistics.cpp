@@ -59,7 +59,7 @@ void ForDepartments(int d, F f) {
 
 void StatisticsGatherer::GatherExaminee(const Examinee& examinee) {
   const int d = DepartmentIndex(examinee);
-  for (int s = 0; s < kSubjects; ++s) {
+  for (int s = 0; s < kSubjectCount; ++s) {
     if (!examinee.took[s]) continue;
     const int x = examinee.subject_score[s];
     ForDepartments(d, [&](int dd) {
@@ -74,10 +74,10 @@ void StatisticsGatherer::GatherExaminee(const Examinee& examinee) {
 }
 
 void StatisticsGatherer::GatherAreaPercentages(
-    const Examinee& examinee, const std::array<std::array<int, kAreaCodes>, kSubjects>& area_totals) {
+    const Examinee& examinee, const std::array<std::array<int, kAreaCodes>, kSubjectCount>& area_totals) {
   const int d = DepartmentIndex(examinee);
   const int origin = ParseInt(examinee.origin);
-  for (int s = 0; s < kSubjects; ++s) {
+  for (int s = 0; s < kSubjectCount; ++s) {
     if (!examinee.took[s]) continue;
     for (int a = 1; a <= kReportedAreas; ++a) {
       if (area_totals[s][a] == 0) continue;
@@ -102,7 +102,7 @@ void StatisticsGatherer::GatherDistributionAndGroups(const std::vector<Examinee>
   for (const Examinee& e : examinees) {
     const int d = DepartmentIndex(e);
     const int g = GroupOf(e);
-    for (int s = 0; s < kSubjects; ++s) {
+    for (int s = 0; s < kSubjectCount; ++s) {
       if (!e.took[s]) continue;
       const int x = e.subject_score[s];
       const int band = x >= 0 ? x / 1000 : -1;
@@ -143,7 +143,7 @@ void StatisticsGatherer::FinishStatistics(const std::vector<Examinee>& examinees
   }
 
   // Sums of squared differences, in the same shape as the figures they belong to.
-  using Squares = std::array<double, kSubjects>;
+  using Squares = std::array<double, kSubjectCount>;
   std::vector<Squares> department_sq(stats_.department.size(), Squares{});
   std::vector<std::array<std::array<Squares, 6>, kAttributes>> attribute_sq(stats_.attribute.size());
   for (auto& d : attribute_sq) {
@@ -158,7 +158,7 @@ void StatisticsGatherer::FinishStatistics(const std::vector<Examinee>& examinees
   for (const Examinee& e : examinees) {
     const int d = DepartmentIndex(e);
     const int g = GroupOf(e);
-    for (int s = 0; s < kSubjects; ++s) {
+    for (int s = 0; s < kSubjectCount; ++s) {
       if (!e.took[s]) continue;
       const int x = e.subject_score[s];
       ForDepartments(d, [&](int dd) {
@@ -186,7 +186,7 @@ void StatisticsGatherer::FinishStatistics(const std::vector<Examinee>& examinees
 
   auto deviation = [](double squares, int count) { return count == 0 ? 0.0 : std::sqrt(squares / count); };
   for (std::size_t d = 0; d < stats_.department.size(); ++d) {
-    for (int s = 0; s < kSubjects; ++s) {
+    for (int s = 0; s < kSubjectCount; ++s) {
       auto& st = stats_.department[d][s];
       st.deviation = deviation(department_sq[d][s], st.count);
       for (int a = 0; a < kAttributes; ++a) {
@@ -198,7 +198,7 @@ void StatisticsGatherer::FinishStatistics(const std::vector<Examinee>& examinees
     }
   }
   for (int g = 1; g <= kAllGroups; ++g) {
-    for (int s = 0; s < kSubjects; ++s) {
+    for (int s = 0; s < kSubjectCount; ++s) {
       auto& gs = stats_.group[g][s];
       gs.deviation = deviation(group_sq[g][s], gs.count);
     }
@@ -214,7 +214,7 @@ double SubjectStandardScore(const ResultStatistics& stats, int subject, int scor
 double OverallStandardScore(const ResultStatistics& stats, int overall_average) {
   double mean = 0.0;
   double deviation = 0.0;
-  for (int s = 0; s < kSubjects; ++s) {
+  for (int s = 0; s < kSubjectCount; ++s) {
     mean += stats.department[0][s].average;
     deviation += stats.department[0][s].deviation;
   }

@@ -42,15 +42,15 @@ inline constexpr int kAllSubjects = 3;    // distribution: subjects 0..2, 3 = al
 struct ResultStatistics {
   int departments = 0;  // N
   // [d][subject]
-  std::vector<std::array<ScoreStatistics, kSubjects>> department;
+  std::vector<std::array<ScoreStatistics, kSubjectCount>> department;
   // [d][attribute][value 0..total][subject]; value 0 is a blank field
-  std::vector<std::array<std::array<std::array<ScoreStatistics, kSubjects>, 6>, kAttributes>> attribute;
+  std::vector<std::array<std::array<std::array<ScoreStatistics, kSubjectCount>, 6>, kAttributes>> attribute;
   // [group 1..6][subject]
-  std::array<std::array<GroupStatistics, kSubjects>, kAllGroups + 1> group{};
+  std::array<std::array<GroupStatistics, kSubjectCount>, kAllGroups + 1> group{};
   // [d][subject][area 1..5]
-  std::vector<std::array<std::array<std::int64_t, kReportedAreas + 1>, kSubjects>> department_area_sum;
+  std::vector<std::array<std::array<std::int64_t, kReportedAreas + 1>, kSubjectCount>> department_area_sum;
   // [origin 1..4][subject][area slot 1..6]
-  std::array<std::array<std::array<AreaSum, kAllAreas + 1>, kSubjects>, kAllOrigins + 1> origin_area{};
+  std::array<std::array<std::array<AreaSum, kAllAreas + 1>, kSubjectCount>, kAllOrigins + 1> origin_area{};
   // [d][subject 0..3][band 0..11]; only examinees of departments 1..N
   std::vector<std::array<std::array<int, kBandTotal + 1>, kAllSubjects + 1>> distribution;
 
@@ -68,7 +68,7 @@ class StatisticsGatherer {
   void GatherExaminee(const Examinee& examinee);
   // After the examinee's area percentages exist; area_totals[s][a] are the key's area points.
   void GatherAreaPercentages(const Examinee& examinee,
-                             const std::array<std::array<int, kAreaCodes>, kSubjects>& area_totals);
+                             const std::array<std::array<int, kAreaCodes>, kSubjectCount>& area_totals);
   // Once the whole examinee set is read.
   void GatherDistributionAndGroups(const std::vector<Examinee>& examinees);
   // Averages and standard deviations.

@@ -34,12 +34,12 @@ class ResultsWriter {
       : r_(result), ctx_(context), sink_(sink), st_(result.statistics), n_(st_.departments) {}
 
   void WriteAll() {
-    for (int s = 0; s < kSubjects; ++s) AnswerList(s);
+    for (int s = 0; s < kSubjectCount; ++s) AnswerList(s);
     RightRates();
-    for (int s = 0; s < kSubjects; ++s) RightWrongChart(s);
+    for (int s = 0; s < kSubjectCount; ++s) RightWrongChart(s);
     DepartmentCounts();
     DepartmentStatistics();
-    for (int s = 0; s < kSubjects; ++s) DepartmentAreaAverages(s);
+    for (int s = 0; s < kSubjectCount; ++s) DepartmentAreaAverages(s);
     AttributeStatisticsAll();
     AttributeStatisticsByDepartment(kSexByDepartmentSheet, kSex);
     AttributeStatisticsByDepartment(kResidenceByDepartmentSheet, kResidence);
@@ -51,10 +51,10 @@ class ResultsWriter {
     DistributionAll();
     DistributionPerDepartmentBlocks();
     DistributionPerDepartmentRows();
-    for (int s = 0; s < kSubjects; ++s) SubjectRanking(kSubjectRankByDepartmentSheet + s, s, r_.orders.subject_department_ranking[s], false);
+    for (int s = 0; s < kSubjectCount; ++s) SubjectRanking(kSubjectRankByDepartmentSheet + s, s, r_.orders.subject_department_ranking[s], false);
     OverallRanking(kOverallRankingSheet, [](const Examinee&) { return true; });
     GroupStatisticsSheet();
-    for (int s = 0; s < kSubjects; ++s) SubjectRanking(kSubjectRankingSheet + s, s, r_.orders.subject_ranking[s], true);
+    for (int s = 0; s < kSubjectCount; ++s) SubjectRanking(kSubjectRankingSheet + s, s, r_.orders.subject_ranking[s], true);
     const int threshold = static_cast<int>(std::llround(ctx_.score_threshold * 100.0));
     OverallRanking(kThresholdRankingSheet, [&](const Examinee& e) { return e.overall_average >= threshold; });
     PreviousScores();
@@ -81,7 +81,7 @@ class ResultsWriter {
       w.Text(row, 3, SexLabel(e.sex));
       w.Text(row, 4, ResidenceLabel(e.residence));
       w.Text(row, 6, OriginLabel(e.origin));
-      for (int q = 0; q < kQuestions; ++q) w.Text(row, 7 + q, AnswerFromMask(e.responses[s][q]));
+      for (int q = 0; q < kQuestionCount; ++q) w.Text(row, 7 + q, AnswerFromMask(e.responses[s][q]));
       int col = 27;
       for (int a = 1; a <= kReportedAreas; ++a) {
         const int total = r_.area_total_points[s][a];
@@ -98,8 +98,8 @@ class ResultsWriter {
   // Right ÷ scored × 100 per question.
   void RightRates() {
     SheetWriter w(sink_, kRightRatesSheet);
-    for (int q = 0; q < kQuestions; ++q) {
-      for (int s = 0; s < kSubjects; ++s) {
+    for (int q = 0; q < kQuestionCount; ++q) {
+      for (int s = 0; s < kSubjectCount; ++s) {
         const QuestionStatistics& qs = r_.questions[s][q];
         if (qs.scored == 0) continue;
         w.Number(3 + q, 3 * s + 1, static_cast<double>(qs.right) / qs.scored * 100.0);
@@ -115,7 +115,7 @@ class ResultsWriter {
       const Examinee& e = At(i);
       if (!e.took[s]) continue;
       Common(w, row, e);
-      for (int q = 0; q < kQuestions; ++q) {
+      for (int q = 0; q < kQuestionCount; ++q) {
         const QuestionResult mark = e.results[s][q];
         w.Text(row, 3 + q, mark == QuestionResult::kRight ? "o" : mark == QuestionResult::kWrong ? "x" : " ");
       }
@@ -137,14 +137,14 @@ class ResultsWriter {
 
   void DepartmentCounts() {
     DepartmentList(kDepartmentCountsSheet, [&](SheetWriter& w, int row, int d) {
-      for (int s = 0; s < kSubjects; ++s) w.Number(row, 3 * s + 2, st_.department[d][s].count);
+      for (int s = 0; s < kSubjectCount; ++s) w.Number(row, 3 * s + 2, st_.department[d][s].count);
       return true;
     });
   }
 
   void DepartmentStatistics() {
     DepartmentList(kDepartmentStatisticsSheet, [&](SheetWriter& w, int row, int d) {
-      for (int s = 0; s < kSubjects; ++s) {
+      for (int s = 0; s < kSubjectCount; ++s) {
         const ScoreStatistics& ss = st_.department[d][s];
         w.Number(row, 3 * s + 1, ss.count);
         w.Number(row, 3 * s + 2, Points(ss.average));
@@ -168,7 +168,7 @@ class ResultsWriter {
   }
 
   void AttributeRow(SheetWriter& w, int row, int d, Attribute attribute, int value) {
-    for (int s = 0; s < kSubjects; ++s) {
+    for (int s = 0; s < kSubjectCount; ++s) {
       const ScoreStatistics& ss = st_.attribute[d][attribute][value][s];
       if (ss.count == 0) continue;
       w.Number(row, 3 * s + 2, ss.count);
@@ -200,7 +200,7 @@ class ResultsWriter {
   void OriginAreaStatistics() {
     SheetWriter w(sink_, kOriginAreasSheet);
     for (int o = 1; o <= kAllOrigins; ++o) {
-      for (int s = 0; s < kSubjects; ++s) {
+      for (int s = 0; s < kSubjectCount; ++s) {
         for (int slot = 1; slot <= kAllAreas; ++slot) {
           const AreaSum& as = st_.origin_area[o][s][slot];
           if (as.count == 0) continue;
@@ -214,7 +214,7 @@ class ResultsWriter {
   void AttributeAverages(int sheet, Attribute attribute, int first_row) {
     SheetWriter w(sink_, sheet);
     for (int v = 1; v <= kAttributeTotal[attribute]; ++v) {
-      for (int s = 0; s < kSubjects; ++s) {
+      for (int s = 0; s < kSubjectCount; ++s) {
         const ScoreStatistics& ss = st_.attribute[0][attribute][v][s];
         if (ss.count != 0) w.Number(first_row + v - 1, 1 + s, Points(ss.average));
       }
@@ -234,7 +234,7 @@ class ResultsWriter {
   // One block of columns per subject, a row per department 0..N.
   void DistributionPerDepartmentBlocks() {
     SheetWriter w(sink_, kDistributionBlocksSheet);
-    for (int s = 0; s < kSubjects; ++s) {
+    for (int s = 0; s < kSubjectCount; ++s) {
       for (int d = 0; d <= n_; ++d) {
         w.Text(4 + d, 14 * s, d == 0 ? std::string() : Label(d));
         Bands(w, 4 + d, 14 * s + 1, st_.distribution[d][s]);
@@ -247,9 +247,9 @@ class ResultsWriter {
     SheetWriter w(sink_, kDistributionRowsSheet);
     for (int s = 0; s <= kAllSubjects; ++s) Bands(w, 3 + s, 2, st_.distribution[0][s]);
     for (int d = 1; d <= n_; ++d) {
-      const int first = 7 + (d - 1) * kSubjects;
+      const int first = 7 + (d - 1) * kSubjectCount;
       w.Text(first, 0, Label(d));
-      for (int s = 0; s < kSubjects; ++s) Bands(w, first + s, 2, st_.distribution[d][s]);
+      for (int s = 0; s < kSubjectCount; ++s) Bands(w, first + s, 2, st_.distribution[d][s]);
     }
   }
 
@@ -280,7 +280,7 @@ class ResultsWriter {
       const Examinee& e = At(i);
       if (!include(e)) continue;
       Common(w, row, e);
-      for (int s = 0; s < kSubjects; ++s) {
+      for (int s = 0; s < kSubjectCount; ++s) {
         if (!e.took[s]) continue;
         w.Number(row, 5 * s + 3, Points(e.subject_score[s]));
         w.Number(row, 5 * s + 4, e.department_subject_rank[s]);
@@ -301,7 +301,7 @@ class ResultsWriter {
   void GroupStatisticsSheet() {
     SheetWriter w(sink_, kGroupStatisticsSheet);
     for (int g = 1; g <= kAllGroups; ++g) {
-      for (int s = 0; s < kSubjects; ++s) {
+      for (int s = 0; s < kSubjectCount; ++s) {
         const GroupStatistics& gs = st_.group[g][s];
         if (gs.count == 0) continue;
         w.Number(2 + g, 3 * s + 1, gs.count);
@@ -319,7 +319,7 @@ class ResultsWriter {
     for (int i : r_.orders.department_ranking) {
       const Examinee& e = At(i);
       Common(w, row, e);
-      for (int s = 0; s < kSubjects; ++s) w.Text(row, 3 + s, e.previous_score[s]);
+      for (int s = 0; s < kSubjectCount; ++s) w.Text(row, 3 + s, e.previous_score[s]);
       ++row;
     }
   }

@@ -10,7 +10,7 @@ namespace dapan::grading {
 namespace {
 
 void TotalKeyPoints(const SubjectKeys& keys, ScoringResult& result) {
-  for (int s = 0; s < kSubjects; ++s) {
+  for (int s = 0; s < kSubjectCount; ++s) {
     for (const QuestionKey& q : keys[s]) {
       if (q.mask == 0) continue;
       result.subject_total_points[s] += q.points;
@@ -27,37 +27,33 @@ std::unordered_map<std::string, const PreviousScoreRow*> IndexRoster(const std::
   return index;
 }
 
-Examinee ReadExaminee(const SheetTexts& sheet) {
+Examinee ReadExaminee(const SheetRecord& sheet) {
   Examinee e;
-  e.department = CopyTrimmed(sheet.department, 2);
-  e.grade = CopyTrimmed(sheet.grade, 1);
-  e.student = CopyTrimmed(sheet.student, 10);
-  e.origin = CopyTrimmed(sheet.origin, 1);
+  e.department = CopyTrimmed(sheet.hakgwa, 2);
+  e.grade = CopyTrimmed(sheet.hak, 1);
+  e.student = CopyTrimmed(sheet.suhom, 10);
+  e.origin = CopyTrimmed(sheet.chul, 1);
   e.sex = CopyTrimmed(sheet.sex, 1);
-  e.residence = CopyTrimmed(sheet.residence, 1);
+  e.residence = CopyTrimmed(sheet.city, 1);
   e.name = sheet.name;
   while (!e.name.empty() && e.name.back() == ' ') e.name.pop_back();
-  e.image = CopyTrimmed(sheet.image, 50);
+  e.image = CopyTrimmed(sheet.image1, 50);
   e.department_number = ParseInt(e.department);
 
-  // Subjects taken: a mask 1 = 국어, 2 = 영어, 4 = 수학; anything outside 0-7 takes none.
-  const int taken = ParseInt(sheet.subjects);
-  for (int s = 0; s < kSubjects; ++s) e.took[s] = taken >= 0 && taken <= 7 && (taken & (1 << s)) != 0;
+  // Subjects taken: the subject mask; anything outside 0-7 takes none.
+  const int taken = sheet.SubjectsTaken();
+  for (int s = 0; s < kSubjectCount; ++s) e.took[s] = taken >= 0 && taken <= dapan::kAllSubjectsMask && TakesSubject(taken, s);
 
-  for (int s = 0; s < kSubjects; ++s) {
-    const std::string& ox = sheet.responses[s];
-    for (int q = 0; q < kQuestions; ++q) {
-      const std::size_t at = static_cast<std::size_t>(2 * q);
-      e.responses[s][q] = at < ox.size() ? static_cast<int>(ParseIntPrefix(std::string_view(ox).substr(at), 2)) : 0;
-    }
+  for (int s = 0; s < kSubjectCount; ++s) {
+    for (int q = 0; q < kQuestionCount; ++q) e.responses[s][q] = MaskFromAnswer(sheet.answers[s][q]);
   }
   return e;
 }
 
 void MarkSubjects(const SubjectKeys& keys, Examinee& e, ScoringResult& result) {
-  for (int s = 0; s < kSubjects; ++s) {
+  for (int s = 0; s < kSubjectCount; ++s) {
     if (!e.took[s]) continue;
-    for (int q = 0; q < kQuestions; ++q) {
+    for (int q = 0; q < kQuestionCount; ++q) {
       const QuestionKey& key = keys[s][q];
       const QuestionResult mark = MarkQuestion(key, e.responses[s][q]);
       e.results[s][q] = mark;
@@ -72,7 +68,7 @@ void MarkSubjects(const SubjectKeys& keys, Examinee& e, ScoringResult& result) {
 }
 
 void GradeSubjects(Examinee& e, const ScoringResult& result) {
-  for (int s = 0; s < kSubjects; ++s) {
+  for (int s = 0; s < kSubjectCount; ++s) {
     if (!e.took[s]) continue;
     e.grade_letter[s] = GradeLetter(e.subject_score[s]);
     for (int a = 1; a <= kReportedAreas; ++a) {
@@ -101,7 +97,7 @@ ScoringResult RunScoringPass(const ScoringInput& input) {
   for (std::size_t i = 0; i < count; ++i) {
     Examinee e = ReadExaminee(input.sheets[i]);
     if (const auto found = roster.find(e.student); found != roster.end()) {
-      for (int s = 0; s < kSubjects; ++s) {
+      for (int s = 0; s < kSubjectCount; ++s) {
         const std::string& text = found->second->scores[s];
         if (ParseInt(text) != 0) e.previous_score[s] = text;
       }
@@ -116,7 +112,7 @@ ScoringResult RunScoringPass(const ScoringInput& input) {
   gatherer.FinishStatistics(result.examinees);
 
   for (Examinee& e : result.examinees) {
-    for (int s = 0; s < kSubjects; ++s) {
+    for (int s = 0; s < kSubjectCount; ++s) {
       if (!e.took[s]) continue;
       e.total += e.subject_score[s];
       ++e.subjects_counted;

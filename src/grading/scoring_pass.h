@@ -13,7 +13,7 @@ namespace dapan::grading {
 
 struct ScoringInput {
   SubjectKeys keys{};
-  std::vector<SheetTexts> sheets;              // in table order
+  std::vector<SheetRecord> sheets;             // in table order
   std::vector<int> department_groups;          // [d - 1] = group of department d; size N
   std::vector<PreviousScoreRow> previous_scores;
 };
@@ -21,9 +21,9 @@ struct ScoringInput {
 struct ScoringResult {
   SubjectKeys keys{};  // the key the examinees were marked under
   std::vector<Examinee> examinees;
-  std::array<int, kSubjects> subject_total_points{};
-  std::array<std::array<int, kAreaCodes>, kSubjects> area_total_points{};
-  std::array<std::array<QuestionStatistics, kQuestions>, kSubjects> questions{};
+  std::array<int, kSubjectCount> subject_total_points{};
+  std::array<std::array<int, kAreaCodes>, kSubjectCount> area_total_points{};
+  std::array<std::array<QuestionStatistics, kQuestionCount>, kSubjectCount> questions{};
   int ranked_count = 0;
   bool too_many_examinees = false;  // more than 9,999 sheets: only the first 9,999 were scored
   ResultStatistics statistics;

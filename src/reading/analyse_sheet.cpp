@@ -7,17 +7,13 @@
 #include "reading/sheet_checks.h"
 #include "recognition/sheet_recognition.h"
 #include "sheettable/sheet_table.h"
+#include "sheettable/table_record.h"
 
 namespace dapan::reading {
 namespace {
 
 using recognition::DecodedSheet;
 using sheettable::SheetTable;
-
-// The table's record key of a department and a student number typed as UTF-8.
-std::string TableKey(int department, std::string_view student_number) {
-  return sheettable::RecordKey(department, cp949::FromUtf8(student_number, sheettable::FieldWidth(sheettable::kSuhom)));
-}
 
 AnalyseResult Ended(SheetState& state, SheetOutcome outcome, bool stop) {
   AnalyseResult result;
@@ -65,6 +61,7 @@ class Analysis {
 AnalyseResult Analysis::Run() {
   // Sampling parameters, timing marks, cell grid, a fresh problem list; decoded with 29 marks.
   state_.recognition = recognition::RecognizeSheet(state_.analysis, context_.settings);
+  state_.stored = {};
   if (!state_.recognition.decoded) {
     const int result = context_.dialogs->ShowRejection(state_);
     return Ended(state_, SheetOutcome::kRejected, result == kRejectionStop);
@@ -103,7 +100,7 @@ std::optional<AnalyseResult> Analysis::CheckFieldsLoop() {
 }
 
 void Analysis::CopyStoredValues(const SheetTable& table) {
-  DecodedSheet::Stored& stored = sheet().stored;
+  StoredSheet& stored = state_.stored;
   // Full width, padded with blanks, as the dialog shows them.
   stored.suhom = cp949::ToUtf8(table.FieldText(sheettable::kSuhom));
   stored.name = cp949::ToUtf8(table.FieldText(sheettable::kName));
@@ -115,20 +112,20 @@ void Analysis::CopyStoredValues(const SheetTable& table) {
 
 std::optional<AnalyseResult> Analysis::ResolveDuplicates(SheetTable& table) {
   for (;;) {
-    if (!table.Seek(TableKey(department_, sheet().suhom))) return std::nullopt;
+    if (!table.Seek(sheettable::TableRecordKey(department_, sheet().suhom))) return std::nullopt;
     state_.problems().Reset();
     state_.problems().Add(kAlreadyRead);
     CopyStoredValues(table);
     const int result = context_.dialogs->ShowDuplicate(state_);
     if (result == kDuplicateRenameStored) {
-      const std::string renamed = std::string(TrimBlanks(sheet().stored.suhom));
-      if (table.Seek(TableKey(department_, renamed))) {
+      const std::string renamed = std::string(TrimBlanks(state_.stored.suhom));
+      if (table.Seek(sheettable::TableRecordKey(department_, renamed))) {
         context_.prompter->ShowNotice(RenameClashNotice(department_, renamed));
         continue;  // the stored sheet still holds the current key: the dialog comes back
       }
-      if (table.Seek(TableKey(department_, sheet().suhom))) {
-        table.AssignUtf8(sheettable::kSuhom, sheet().stored.suhom);
-        table.AssignUtf8(sheettable::kName, sheet().stored.name);
+      if (table.Seek(sheettable::TableRecordKey(department_, sheet().suhom))) {
+        table.AssignUtf8(sheettable::kSuhom, state_.stored.suhom);
+        table.AssignUtf8(sheettable::kName, state_.stored.name);
         if (!table.Flush()) {
           return Failed(context_, "저장된 답안지의 학번을 고칠 수 없습니다: " + table.table_file().string());
         }
@@ -137,7 +134,7 @@ std::optional<AnalyseResult> Analysis::ResolveDuplicates(SheetTable& table) {
     }
     if (result == kDuplicateRenameCurrent) {
       // The corrected sheet takes the place of the record stored under its (corrected) key.
-      if (table.Seek(TableKey(department_, sheet().suhom))) {
+      if (table.Seek(sheettable::TableRecordKey(department_, sheet().suhom))) {
         if (!table.Delete() || !table.Pack() || !table.Flush()) {
           return Failed(context_, "저장된 답안지를 지울 수 없습니다: " + table.table_file().string());
         }
@@ -177,7 +174,7 @@ AnalyseResult Analysis::DuplicatesAndStore() {
 
   AnalyseResult result;
   result.outcome = SheetOutcome::kStored;
-  result.record_key = TableKey(department_, sheet().suhom);
+  result.record_key = sheettable::TableRecordKey(department_, sheet().suhom);
   result.image_name = stored.image_name;
   return result;
 }

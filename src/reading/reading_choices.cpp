@@ -1,7 +1,5 @@
 #include "reading/reading_choices.h"
 
-#include <cstdio>
-
 namespace dapan::reading {
 
 CorrectOptionCounts CountCorrectOptions(const AnswerKey& key) {
@@ -20,12 +18,6 @@ NameRoster::NameRoster(const std::vector<RosterEntry>& entries) {
 const std::string* NameRoster::Find(const std::string& key) const {
   const auto it = names_.find(key);
   return it == names_.end() ? nullptr : &it->second;
-}
-
-std::string RosterKey(int department, std::string_view student_number) {
-  char code[16];
-  std::snprintf(code, sizeof code, "%02d", department);
-  return code + std::string(student_number);
 }
 
 }  // namespace dapan::reading

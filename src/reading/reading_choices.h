@@ -30,7 +30,7 @@ struct ReadingChoices {
   CorrectOptionCounts correct_options{};
 };
 
-// The name roster as the analysis looks it up: key "%02d%s" (department, student number) to
+// The name roster as the analysis looks it up: the record key (department, student number) to
 // the name; the first row with a key wins.
 class NameRoster {
  public:
@@ -44,8 +44,5 @@ class NameRoster {
  private:
   std::unordered_map<std::string, std::string> names_;
 };
-
-// "%02d%s": the department code then the student number (the roster's key).
-std::string RosterKey(int department, std::string_view student_number);
 
 }  // namespace dapan::reading

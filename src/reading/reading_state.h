@@ -3,14 +3,28 @@
 // recognition found on it (marks, cell grid, cell states, problem list, decoded sheet) and the
 // sheet counter. Rebuilt for every page; the correction dialogs read it and write their
 // corrections into the decoded sheet.
+#include <filesystem>
+#include <string>
+
 #include "recognition/image.h"
 #include "recognition/sheet_recognition.h"
 
 namespace dapan::reading {
 
+// The record already stored under the sheet's key, for the duplicate dialog: SUHOM, NAME and
+// IMAGE1 as the table holds them (full width, blanks kept) and its image file. The dialog's
+// corrections of the stored sheet's number and name come back here.
+struct StoredSheet {
+  std::string suhom;
+  std::string name;
+  std::string image1;
+  std::filesystem::path image_path;
+};
+
 struct SheetState {
   recognition::Image analysis;              // the page at half size, 24-bit
   recognition::SheetRecognition recognition;  // params, marks, grid, problems, decoded sheet
+  StoredSheet stored;                       // filled before the duplicate dialog, empty otherwise
   int sheet_counter = 1;                    // the number the dialogs show ("%d번째 답안지")
 
   recognition::DecodedSheet& sheet() { return recognition.sheet; }
@@ -23,7 +37,7 @@ enum RejectionResult : int { kRejectionNext = 1, kRejectionStop = 2 };
 enum DuplicateResult : int {
   kDuplicateSkip = 1,
   kDuplicateStop = 2,
-  kDuplicateRenameStored = 3,   // stored SUHOM / NAME corrected (sheet.stored)
+  kDuplicateRenameStored = 3,   // stored SUHOM / NAME corrected (state.stored)
   kDuplicateRenameCurrent = 4,  // current SUHOM / NAME corrected (sheet.suhom / sheet.name)
 };
 

@@ -20,6 +20,7 @@ class ScriptedDialogs : public CorrectionDialogs {
     std::string problems;  // the problem list as one text
     std::vector<std::string> items;
     recognition::DecodedSheet sheet;  // the decoded sheet as the dialog received it
+    StoredSheet stored;               // the stored sheet's values as the dialog received them
   };
 
   // An answer: edits the state (the operator's corrections) and returns the result code.

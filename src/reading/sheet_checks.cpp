@@ -10,7 +10,7 @@ using recognition::ProblemList;
 bool HasGap(std::string_view field) { return field.find_first_of(" *") != std::string_view::npos; }
 
 bool CheckRoster(DecodedSheet& sheet, int department, const NameRoster& roster, ProblemList& problems) {
-  const std::string* name = roster.Find(RosterKey(department, sheet.suhom));
+  const std::string* name = roster.Find(RecordKey(department, sheet.suhom));
   if (name == nullptr) {
     problems.Add(kNotInRoster);
     return false;
@@ -36,9 +36,9 @@ std::string AnswerProblem(int subject, int question, std::string_view answer) {
 
 void CheckAnswers(const DecodedSheet& sheet, int subject_mask, const ReadingChoices& choices, ProblemList& problems) {
   if (!choices.multi_check && !choices.blank_check) return;
-  for (int s = 0; s < recognition::kSubjects; ++s) {
-    if ((subject_mask & (1 << s)) == 0) continue;  // answers of subjects not taken are never reported
-    for (int q = 0; q < recognition::kQuestions; ++q) {
+  for (int s = 0; s < kSubjectCount; ++s) {
+    if (!TakesSubject(subject_mask, s)) continue;  // answers of subjects not taken are never reported
+    for (int q = 0; q < kQuestionCount; ++q) {
       const std::string& answer = sheet.answers[s][q];
       const int correct = choices.correct_options[s][q];
       const bool too_many = choices.multi_check && !answer.empty() && static_cast<int>(answer.size()) > correct;

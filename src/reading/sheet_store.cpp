@@ -11,6 +11,7 @@
 
 #include "recognition/image_files.h"
 #include "sheettable/sheet_table.h"
+#include "sheettable/table_record.h"
 
 namespace dapan::reading {
 
@@ -75,24 +76,6 @@ SheetImageWriter::Result FileImageWriter::WriteNew(const std::filesystem::path& 
   return {true, false, {}};
 }
 
-void AssignSheetRecord(sheettable::SheetTable& table, const DecodedSheet& sheet, const std::string& image_name) {
-  using namespace sheettable;
-  table.AssignUtf8(kHakgwa, sheet.hakgwa);
-  table.AssignUtf8(kHak, sheet.hak);
-  table.AssignUtf8(kSuhom, sheet.suhom);
-  table.AssignUtf8(kUngsi, sheet.ungsi);
-  table.AssignUtf8(kChul, sheet.chul);
-  table.AssignUtf8(kSex, sheet.sex);
-  table.AssignUtf8(kCity, sheet.city);
-  table.AssignUtf8(kDong1, sheet.dong1);
-  table.AssignUtf8(kDong2, sheet.dong2);
-  if (!sheet.name.empty()) table.AssignUtf8(kName, sheet.name);
-  table.AssignUtf8(kOx1, recognition::OxText(sheet.answers[0]));
-  table.AssignUtf8(kOx2, recognition::OxText(sheet.answers[1]));
-  table.AssignUtf8(kOx3, recognition::OxText(sheet.answers[2]));
-  table.AssignUtf8(kImage1, image_name);
-}
-
 StoreResult StoreSheet(const recognition::ImageView& analysis, const DecodedSheet& sheet,
                        sheettable::SheetTable& table, const std::filesystem::path& image_folder,
                        const SheetTime& time, SheetImageWriter& writer) {
@@ -117,7 +100,8 @@ StoreResult StoreSheet(const recognition::ImageView& analysis, const DecodedShee
     }
   }
   table.BeginAppend();
-  AssignSheetRecord(table, sheet, result.image_name);
+  sheettable::AssignSheetRecord(table, sheet);
+  table.AssignUtf8(sheettable::kImage1, result.image_name);
   if (!table.CommitAppend()) {
     std::error_code ec;
     std::filesystem::remove(file, ec);  // the record is not there, so neither may the image be

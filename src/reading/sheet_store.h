@@ -66,8 +66,4 @@ StoreResult StoreSheet(const recognition::ImageView& analysis, const recognition
                        sheettable::SheetTable& table, const std::filesystem::path& image_folder,
                        const SheetTime& time, SheetImageWriter& writer);
 
-// The fields of the record: HAKGWA … DONG2, NAME when not empty, OX1..OX3, IMAGE1.
-void AssignSheetRecord(sheettable::SheetTable& table, const recognition::DecodedSheet& sheet,
-                       const std::string& image_name);
-
 }  // namespace dapan::reading

@@ -1,8 +1,5 @@
 #include "recognition/decoded_sheet.h"
 
-#include <cstdio>
-
-#include "answerkey/key_text.h"
 
 namespace dapan::recognition {
 namespace {
@@ -23,7 +20,6 @@ constexpr int kSexRow = 18;
 constexpr int kDongMark = 16;
 constexpr int kDong1Row = 25;     // rows 25, 26
 constexpr int kDong2Row = 42;     // rows 42, 43
-constexpr int kOptions = 5;
 
 // The character of a single choice: first + index, " " for none, "*" for several.
 char ChoiceChar(int choice, char first) {
@@ -61,24 +57,13 @@ DecodedSheet DecodeSheet(CellSampler& sampler) {
   sheet.name.clear();
 
   // Option 1 is the leftmost of a subject's five marks: step −1 from mark 20 − 5s.
-  for (int s = 1; s <= kSubjects; ++s) {
-    for (int q = 1; q <= kQuestions; ++q) {
-      const int mask = sampler.ReadMarkMask(20 - 5 * s, 4 + 2 * q, -1, kOptions);
+  for (int s = 1; s <= kSubjectCount; ++s) {
+    for (int q = 1; q <= kQuestionCount; ++q) {
+      const int mask = sampler.ReadMarkMask(20 - 5 * s, 4 + 2 * q, -1, kOptionCount);
       sheet.answers[static_cast<std::size_t>(s - 1)][static_cast<std::size_t>(q - 1)] = AnswerFromMask(mask);
     }
   }
   return sheet;
-}
-
-std::string OxText(const SubjectAnswers& answers) {
-  std::string text;
-  text.reserve(kOxLength);
-  for (const std::string& answer : answers) {
-    char pair[8];
-    std::snprintf(pair, sizeof pair, "%02d", MaskFromAnswer(answer));
-    text += pair;
-  }
-  return text;
 }
 
 }  // namespace dapan::recognition

@@ -94,7 +94,7 @@ std::string PageJson(std::string_view file, int page, int marks, const std::vect
     }
     out += "]";
     for (std::size_t s = 0; s < sheet->answers.size(); ++s) {
-      Field(out, "OX" + std::to_string(s + 1), OxText(sheet->answers[s]));
+      Field(out, "OX" + std::to_string(s + 1), ResponseText(sheet->answers[s]));
     }
   }
   out += "}";

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "answerkey/key_text.h"
+#include "base/sheet_record.h"
 
 namespace dapan::recognition {
 namespace {
@@ -139,9 +139,9 @@ std::vector<CellRef> PrintedCells() {
   for (int i = 0; i < 2; ++i) cells.push_back({28, 18 + i, i + 1});   // SEX
   for (int i = 0; i < 2; ++i) cells.push_back({16, 25 + i, i + 1});   // DONG1
   for (int i = 0; i < 2; ++i) cells.push_back({16, 42 + i, i + 1});   // DONG2
-  for (int s = 1; s <= 3; ++s) {
-    for (int q = 1; q <= 20; ++q) {
-      for (int option = 1; option <= 5; ++option) cells.push_back({21 - 5 * s - option, 4 + 2 * q, option});
+  for (int s = 1; s <= kSubjectCount; ++s) {
+    for (int q = 1; q <= kQuestionCount; ++q) {
+      for (int option = 1; option <= kOptionCount; ++option) cells.push_back({21 - 5 * s - option, 4 + 2 * q, option});
     }
   }
   return cells;
@@ -177,8 +177,8 @@ std::vector<CellRef> MarkedCells(const DecodedSheet& c, Random& random) {
   AddChoice(marked, random, c.sex[0], 28, 18, 1, 2, '1');
   AddChoice(marked, random, c.dong1[0], 16, 25, 1, 2, '1');
   AddChoice(marked, random, c.dong2[0], 16, 42, 1, 2, '1');
-  for (int s = 1; s <= 3; ++s) {
-    for (int q = 1; q <= 20; ++q) {
+  for (int s = 1; s <= kSubjectCount; ++s) {
+    for (int q = 1; q <= kQuestionCount; ++q) {
       const int mask = MaskFromAnswer(c.answers[static_cast<std::size_t>(s - 1)][static_cast<std::size_t>(q - 1)]);
       for (int option = 1; option <= 5; ++option) {
         if (mask & (1 << (option - 1))) marked.push_back({21 - 5 * s - option, 4 + 2 * q});
@@ -199,8 +199,8 @@ void DrawForm(Canvas& canvas, int width) {
   canvas.FillRect(MarkLeft(width, 15) - 16, top, MarkLeft(width, 0) - 16, top + 2, kDropOut);
   canvas.FillRect(MarkLeft(width, 15) - 16, bottom, MarkLeft(width, 0) - 16, bottom + 2, kDropOut);
   // Question numbers beside each answer block.
-  for (int s = 1; s <= 3; ++s) {
-    for (int q = 1; q <= 20; ++q) {
+  for (int s = 1; s <= kSubjectCount; ++s) {
+    for (int q = 1; q <= kQuestionCount; ++q) {
       const double x = MarkLeft(width, 20 - 5 * s) - 4.5;  // in the gap left of option 1
       if (q >= 10) canvas.Digit(q / 10, x - 6, CellY(4 + 2 * q), 1, kDropOut);
       canvas.Digit(q % 10, x, CellY(4 + 2 * q), 1, kDropOut);
@@ -409,7 +409,7 @@ RenderedSheet RenderSheet(const DecodedSheet& content, const RenderOptions& opti
   suhom.erase(suhom.find_last_not_of(' ') + 1);  // npos + 1 == 0: all blank
   result.truth.city = " ";
   result.truth.name.clear();
-  result.truth.stored = {};
+  result.truth.image1.clear();
   for (SubjectAnswers& subject : result.truth.answers) {
     for (std::string& answer : subject) answer = AnswerFromMask(MaskFromAnswer(answer));
   }

@@ -6,44 +6,19 @@
 #include <string>
 #include <string_view>
 
+#include "base/sheet_record.h"
+
 namespace dapan::sheettable {
 
-enum SheetField : int {
-  kHakgwa = 1,  // department code, two digits
-  kHak,         // grade
-  kSuhom,       // student number, 10 characters
-  kUngsi,       // subjects taken
-  kChul,        // school origin
-  kSex,
-  kCity,
-  kDong1,  // consent 1
-  kDong2,  // consent 2
-  kOx1,    // responses, subject 1: 20 two-digit option masks
-  kOx2,
-  kOx3,
-  kImage1,  // sheet image base name
-  kName,    // examinee name
-  kJum1,    // reserved, kept blank (recovery carries them over)
-  kJum2,
-  kJum3,
-};
-inline constexpr int kSheetFieldCount = 17;
-
-struct SheetFieldSpec {
-  std::string_view name;
-  std::size_t width;
-};
-
-inline constexpr std::array<SheetFieldSpec, kSheetFieldCount> kSheetFields = {{
-    {"HAKGWA", 2}, {"HAK", 2},   {"SUHOM", 10}, {"UNGSI", 1},  {"CHUL", 1},   {"SEX", 1},
-    {"CITY", 1},   {"DONG1", 1}, {"DONG2", 1},  {"OX1", 40},   {"OX2", 40},   {"OX3", 40},
-    {"IMAGE1", 50}, {"NAME", 20}, {"JUM1", 6},   {"JUM2", 6},   {"JUM3", 6},
-}};
-
-// Width of field n (1-17); 0 for any other number.
-constexpr std::size_t FieldWidth(int field) {
-  return field >= 1 && field <= kSheetFieldCount ? kSheetFields[field - 1].width : 0;
-}
+// The fields and their widths are the sheet record's (base/sheet_record.h).
+using dapan::FieldWidth;
+using dapan::kSheetFieldCount;
+using dapan::kSheetFields;
+using dapan::SheetField;
+using dapan::SheetFieldDefinition;
+using dapan::kHakgwa, dapan::kHak, dapan::kSuhom, dapan::kUngsi, dapan::kChul, dapan::kSex, dapan::kCity,
+    dapan::kDong1, dapan::kDong2, dapan::kOx1, dapan::kOx2, dapan::kOx3, dapan::kImage1, dapan::kName,
+    dapan::kJum1, dapan::kJum2, dapan::kJum3;
 
 // Offset of field n in a record (byte 0 is the deletion flag).
 constexpr std::size_t FieldOffset(int field) {
@@ -69,9 +44,5 @@ inline constexpr std::array<SheetTagSpec, 2> kSheetTags = {{
 
 // The key of a record (its bytes as stored, with the deletion flag) under a tag.
 std::string TagKey(SheetTag tag, std::string_view record);
-
-// The program's record key: the department as two digits, then the student number without
-// trailing blanks. A shorter student number gives a shorter key, which a seek pads with blanks.
-std::string RecordKey(int department, std::string_view student_number);
 
 }  // namespace dapan::sheettable

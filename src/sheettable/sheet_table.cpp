@@ -18,7 +18,7 @@ std::vector<TagSpec> TagSpecs() {
 
 std::vector<DbfField> SheetFields() {
   std::vector<DbfField> fields;
-  for (const SheetFieldSpec& f : kSheetFields) fields.push_back({std::string(f.name), 'C', 0, f.width, 0});
+  for (const SheetFieldDefinition& f : kSheetFields) fields.push_back({std::string(f.name), 'C', 0, f.width, 0});
   return fields;
 }
 
@@ -29,7 +29,7 @@ bool SchemaMatches(const DbfHeader& header, std::string* problem) {
   }
   for (int i = 0; i < kSheetFieldCount; ++i) {
     const DbfField& f = header.fields[i];
-    const SheetFieldSpec& want = kSheetFields[i];
+    const SheetFieldDefinition& want = kSheetFields[i];
     std::string name = f.name;
     for (char& c : name) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     if (name != want.name || f.type != 'C' || f.width != want.width) {

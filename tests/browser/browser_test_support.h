@@ -96,7 +96,7 @@ inline std::vector<std::string> StoredKeys(const ExamWorkspace& workspace) {
 // The OX field with the given masks on the first questions, the rest "00".
 inline std::string Ox(const std::vector<int>& masks) {
   std::string ox;
-  for (int q = 0; q < kQuestions; ++q) {
+  for (int q = 0; q < kQuestionCount; ++q) {
     const int m = q < static_cast<int>(masks.size()) ? masks[static_cast<std::size_t>(q)] : 0;
     ox += static_cast<char>('0' + m / 10);
     ox += static_cast<char>('0' + m % 10);

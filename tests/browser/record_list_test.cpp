@@ -3,7 +3,6 @@
 
 #include "base/prompter.h"
 #include "base/text.h"
-#include "browser/browser_record.h"
 #include "browser/browser_test_support.h"
 #include "browser/record_list.h"
 
@@ -17,13 +16,13 @@ using testing::StoreSheets;
 
 TEST(BrowserRecordTest, AnswerFieldsAndDepartments) {
   // Two-digit masks to answers and back; typed answers come back in canonical form.
-  const auto answers = AnswersOfResponseField(Ox({5, 0, 31, 2}));
+  const auto answers = ResponseAnswers(Ox({5, 0, 31, 2}));
   EXPECT_EQ(answers[0], "13");
   EXPECT_EQ(answers[1], "");
   EXPECT_EQ(answers[2], "12345");
   EXPECT_EQ(answers[3], "2");
-  EXPECT_EQ(ResponseField(answers), Ox({5, 0, 31, 2}));
-  EXPECT_EQ(AnswersOfResponseField("0")[0], "");  // a short field reads as unanswered
+  EXPECT_EQ(ResponseText(answers), Ox({5, 0, 31, 2}));
+  EXPECT_EQ(ResponseAnswers("0")[0], "");  // a short field reads as unanswered
   EXPECT_EQ(NormalAnswer("31"), "13");
   EXPECT_EQ(NormalAnswer("6a"), "");
 
@@ -41,13 +40,19 @@ TEST(BrowserRecordTest, AnswerFieldsAndDepartments) {
 }
 
 // A listed row as the browser hands it to the deletion.
-BrowserRecord ListedRow(std::string stored_department, std::string student, std::string image) {
-  BrowserRecord row;
-  row.texts[kDepartmentText] = CopyTrimmed(stored_department, 2);
-  row.texts[kStudentNumberText] = std::move(student);
-  row.stored_department = std::move(stored_department);
-  row.image_name = std::move(image);
+SheetRecord ListedRow(std::string stored_department, std::string student, std::string image) {
+  SheetRecord row;
+  row.hakgwa = CopyTrimmed(stored_department, 2);
+  row.suhom = std::move(student);
+  row.image1 = std::move(image);
   return row;
+}
+
+// The ten texts in grid order.
+std::array<std::string, kRecordTextCount> Texts(const SheetRecord& r) {
+  std::array<std::string, kRecordTextCount> texts;
+  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = *r.Text(kRecordTextFields[i]);
+  return texts;
 }
 
 class RecordListTest : public ::testing::Test {
@@ -56,8 +61,8 @@ class RecordListTest : public ::testing::Test {
 
   std::vector<std::string> List(int code) {
     std::vector<std::string> rows;
-    ListDepartment(workspace_.table_file, prompter_, code, [&](const BrowserRecord& r) {
-      rows.push_back(r.texts[kDepartmentText] + "/" + r.texts[kStudentNumberText]);
+    ListDepartment(workspace_.table_file, prompter_, code, [&](const SheetRecord& r) {
+      rows.push_back(r.hakgwa + "/" + r.suhom);
       return true;
     });
     return rows;
@@ -84,20 +89,19 @@ TEST_F(RecordListTest, ListsOneDepartmentInStudentOrder) {
 
 TEST_F(RecordListTest, RecordReadsEveryColumn) {
   StoreSheets(workspace_, {{"05", "2019001234", "img01", "김철수", "5", Ox({5, 0, 1}), Ox({}), Ox({16})}});
-  std::vector<BrowserRecord> rows;
-  ListDepartment(workspace_.table_file, prompter_, 5, [&](const BrowserRecord& r) {
+  std::vector<SheetRecord> rows;
+  ListDepartment(workspace_.table_file, prompter_, 5, [&](const SheetRecord& r) {
     rows.push_back(r);
     return true;
   });
   ASSERT_EQ(rows.size(), 1u);
-  const BrowserRecord& r = rows[0];
-  EXPECT_EQ(r.texts, (std::array<std::string, kTextCount>{"05", "1", "2019001234", "5", "2", "1", "", "1", "0", "김철수"}));
+  const SheetRecord& r = rows[0];
+  EXPECT_EQ(Texts(r), (std::array<std::string, kRecordTextCount>{"05", "1", "2019001234", "5", "2", "1", "", "1", "0", "김철수"}));
   EXPECT_EQ(r.answers[0][0], "13");
   EXPECT_EQ(r.answers[0][1], "");
   EXPECT_EQ(r.answers[0][2], "1");
   EXPECT_EQ(r.answers[2][0], "5");
-  EXPECT_EQ(r.image_name, "img01");
-  EXPECT_EQ(r.stored_department, "05");
+  EXPECT_EQ(r.image1, "img01");
 }
 
 TEST_F(RecordListTest, MissingTableShowsItsErrorAndListsNothing) {
@@ -110,32 +114,32 @@ TEST_F(RecordListTest, MissingTableShowsItsErrorAndListsNothing) {
 TEST_F(RecordListTest, UpdateWritesOnlyWhenTheEditorSaves) {
   StoreSheets(workspace_, {{"05", "2019000001", "a"}, {"05", "2019000002", "b"}});
   const auto before = testing::StoredRecords(workspace_);
-  BrowserRecord seen;
+  SheetRecord seen;
   EXPECT_EQ(UpdateStoredRecord(workspace_.table_file, prompter_, "b",
-                               [](const BrowserRecord&) { return std::optional<BrowserRecord>(); }, &seen),
+                               [](const SheetRecord&) { return std::optional<SheetRecord>(); }, &seen),
             UpdateResult::kNotSaved);
-  EXPECT_EQ(seen.texts[kStudentNumberText], "2019000002");
+  EXPECT_EQ(seen.suhom, "2019000002");
   EXPECT_EQ(testing::StoredRecords(workspace_), before);
 
   EXPECT_EQ(UpdateStoredRecord(workspace_.table_file, prompter_, "nope",
-                               [](const BrowserRecord& r) { return std::optional<BrowserRecord>(r); }),
+                               [](const SheetRecord& r) { return std::optional<SheetRecord>(r); }),
             UpdateResult::kNotFound);
 
-  BrowserRecord written;
+  SheetRecord written;
   const auto result = UpdateStoredRecord(
       workspace_.table_file, prompter_, "b",
-      [](const BrowserRecord& r) {
-        BrowserRecord changed = r;
-        changed.texts[kNameText] = "이영희";
-        changed.texts[6] = "345";  // CITY keeps its first character only
+      [](const SheetRecord& r) {
+        SheetRecord changed = r;
+        changed.name = "이영희";
+        changed.city = "345";  // CITY keeps its first character only
         changed.answers[1][19] = NormalAnswer("31");
-        changed.image_name = "other";  // never written
-        return std::optional<BrowserRecord>(changed);
+        changed.image1 = "other";  // never written
+        return std::optional<SheetRecord>(changed);
       },
       &written);
   EXPECT_EQ(result, UpdateResult::kSaved);
-  EXPECT_EQ(written.texts[6], "3");
-  EXPECT_EQ(written.image_name, "b");
+  EXPECT_EQ(written.city, "3");
+  EXPECT_EQ(written.image1, "b");
   const auto after = testing::StoredRecords(workspace_);
   EXPECT_EQ(after[0], before[0]);
   EXPECT_NE(after[1].find(std::string(38, '0') + "05^" + std::string(40, '0') + "^b^이영희^"), std::string::npos)
@@ -144,7 +148,7 @@ TEST_F(RecordListTest, UpdateWritesOnlyWhenTheEditorSaves) {
 
 TEST_F(RecordListTest, DeleteStudentRemovesRecordAndImage) {
   StoreSheets(workspace_, {{"05", "2019000001", "a"}, {"05", "2019000002", "b"}, {"07", "2019000002", "c"}});
-  const BrowserRecord row = ListedRow("05", "2019000002", "b");
+  const SheetRecord row = ListedRow("05", "2019000002", "b");
   const DeleteResult result = DeleteStudent(workspace_, prompter_, row);
   EXPECT_EQ(result.deleted, 1);
   EXPECT_EQ(StoredKeys(workspace_), (std::vector<std::string>{"05/2019000001", "07/2019000002"}));
@@ -159,7 +163,7 @@ TEST_F(RecordListTest, DeleteStudentRemovesRecordAndImage) {
 
 TEST_F(RecordListTest, DeleteStudentTakesTheListedOneOfTwoWithTheSameKey) {
   StoreSheets(workspace_, {{"05", "2019000001", "first"}, {"05", "2019000001", "second"}});
-  const BrowserRecord row = ListedRow("05", "2019000001", "second");
+  const SheetRecord row = ListedRow("05", "2019000001", "second");
   EXPECT_EQ(DeleteStudent(workspace_, prompter_, row).deleted, 1);
   const auto left = testing::StoredRecords(workspace_);
   ASSERT_EQ(left.size(), 1u);
@@ -170,7 +174,7 @@ TEST_F(RecordListTest, DeleteStudentTakesTheListedOneOfTwoWithTheSameKey) {
 
 TEST_F(RecordListTest, DeleteStudentFindsAOneDigitDepartment) {
   StoreSheets(workspace_, {{"7 ", "2019000001", "a"}});
-  const BrowserRecord row = ListedRow("7 ", "2019000001", "a");
+  const SheetRecord row = ListedRow("7 ", "2019000001", "a");
   EXPECT_EQ(DeleteStudent(workspace_, prompter_, row).deleted, 1);
   EXPECT_TRUE(StoredKeys(workspace_).empty());
 }

@@ -16,7 +16,7 @@ using testing::Sheet;
 std::string Ox(std::initializer_list<int> masks) {
   std::string ox;
   for (int m : masks) ox += std::to_string(m / 10) + std::to_string(m % 10);
-  return ox + std::string(2 * kQuestions - ox.size(), '0');
+  return ox + std::string(2 * kQuestionCount - ox.size(), '0');
 }
 
 // 국어 only, one sheet per OX text, in table order.
@@ -26,8 +26,8 @@ ScoringInput Exam(std::initializer_list<QuestionKey> keys, std::initializer_list
   for (const QuestionKey& key : keys) input.keys[0][q++] = key;
   int i = 0;
   for (const std::string& ox : oxs) {
-    SheetTexts sheet = Sheet("01", std::to_string(++i), "1");
-    sheet.responses[0] = ox;
+    SheetRecord sheet = Sheet("01", std::to_string(++i), "1");
+    sheet.answers[0] = ResponseAnswers(ox);
     input.sheets.push_back(sheet);
   }
   return input;

@@ -13,7 +13,7 @@
 namespace dapan::grading {
 namespace {
 
-constexpr const char* kSubjectWords[kSubjects] = {"국어", "영어", "수학"};
+constexpr const char* kSubjectWords[kSubjectCount] = {"국어", "영어", "수학"};
 
 // The shipped template has the item sheets where the writer puts them, with the headings the
 // writer's columns stand for.
@@ -23,7 +23,7 @@ TEST(ItemSheets, TheTemplateHasTheItemSheetsWhereTheyAreWritten) {
   EXPECT_NE(book.GetSheet(kResultsSheetCount - 1), nullptr);
   EXPECT_EQ(book.GetSheet(kResultsSheetCount), nullptr);
   const int heading = kItemFirstQuestionRow - 1;
-  for (int s = 0; s < kSubjects; ++s) {
+  for (int s = 0; s < kSubjectCount; ++s) {
     const spreadsheet::Sheet* sheet = book.GetSheet(kItemAnalysisSheet + s);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->ReadText(0, 0), std::string(kSubjectWords[s]) + " 문항분석");
@@ -44,7 +44,7 @@ TEST(ItemSheets, TheTemplateHasTheItemSheetsWhereTheyAreWritten) {
   const spreadsheet::Sheet* summary = book.GetSheet(kItemSummarySheet);
   ASSERT_NE(summary, nullptr);
   EXPECT_EQ(summary->ReadText(kItemSummaryFirstRow - 1, kSummaryReliability), "신뢰도(α)");
-  for (int s = 0; s < kSubjects; ++s) EXPECT_EQ(summary->ReadText(kItemSummaryFirstRow + s, 0), kSubjectWords[s]);
+  for (int s = 0; s < kSubjectCount; ++s) EXPECT_EQ(summary->ReadText(kItemSummaryFirstRow + s, 0), kSubjectWords[s]);
 }
 
 class Cells : public CellSink {
@@ -74,10 +74,9 @@ TEST(ItemSheets, TheResultsJobWritesEachQuestionOnItsRowAndTheSummaryTwice) {
   input.keys[0][2] = {6, 500, kRuleOr, 1};  // answer 23
   input.department_groups = {1};
   for (int i = 0; i < 8; ++i) {
-    SheetTexts sheet = testing::Sheet("01", std::to_string(i), "1");
+    SheetRecord sheet = testing::Sheet("01", std::to_string(i), "1");
     // The first three mark 2 on question 1 and get question 3 right: they are the upper group.
-    sheet.responses[0] = i < 3 ? "020004" : "010000";
-    sheet.responses[0] += std::string(34, '0');
+    sheet.answers[0] = ResponseAnswers((i < 3 ? "020004" : "010000") + std::string(34, '0'));
     input.sheets.push_back(sheet);
   }
   Cells sink;
@@ -94,7 +93,7 @@ TEST(ItemSheets, TheResultsJobWritesEachQuestionOnItsRowAndTheSummaryTwice) {
   // The upper group (n = 2) marked 2 against the key's 1.
   EXPECT_EQ(std::get<std::string>(at(kItemAnalysisSheet, first, kItemVerdict)), "정답 확인");
   // 영어 and 수학: no questions, the summary only.
-  for (int s = 1; s < kSubjects; ++s) {
+  for (int s = 1; s < kSubjectCount; ++s) {
     EXPECT_DOUBLE_EQ(std::get<double>(at(kItemAnalysisSheet + s, kItemSubjectRow, kSummaryTakers)), 0);
     EXPECT_FALSE(sink.cells.count({kItemAnalysisSheet + s, kItemSubjectRow, kSummaryMean}));
     EXPECT_FALSE(sink.cells.count({kItemAnalysisSheet + s, first, kItemKey}));

@@ -95,7 +95,7 @@ TEST(ResultStatistics, GroupsLeaveOutDepartmentsWithoutAGroup) {
 
 TEST(ResultStatistics, AreaSumsByDepartmentAndOrigin) {
   ScoringInput input = ThreeDepartments();
-  for (int q = 10; q < kQuestions; ++q) input.keys[0][q].area = 2;  // 국어: areas 1 and 2, ten questions each
+  for (int q = 10; q < kQuestionCount; ++q) input.keys[0][q].area = 2;  // 국어: areas 1 and 2, ten questions each
   input.sheets = {Sheet("01", "a", "1", {15, 0, 0}, "1", "2"), Sheet("03", "b", "1", {5, 0, 0}, "1", "3")};
   const ResultStatistics& st = RunScoringPass(input).statistics;
   EXPECT_EQ(st.department_area_sum[1][0][1], 10000);

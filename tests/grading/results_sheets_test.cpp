@@ -74,7 +74,7 @@ ScoringInput ThreeDepartments() {
 
 TEST(ResultsSheets, AnExamineeOfOnlyEnglishAppearsOnlyInItsLists) {
   ScoringInput input = ThreeDepartments();
-  SheetTexts english = Sheet("02", "2019000001", "2", {0, 12, 0}, "2", "3", "4");
+  SheetRecord english = Sheet("02", "2019000001", "2", {0, 12, 0}, "2", "3", "4");
   english.name = "김영희";
   input.sheets = {english};
   const RecordingSink sink = Write(input);
@@ -100,9 +100,9 @@ TEST(ResultsSheets, AnExamineeOfOnlyEnglishAppearsOnlyInItsLists) {
 
 TEST(ResultsSheets, AreaColumnsFollowEachOtherWithoutGaps) {
   ScoringInput input = ThreeDepartments();
-  for (int q = 0; q < kQuestions; ++q) input.keys[0][q].area = q < 10 ? 1 : 3;
-  SheetTexts sheet = Sheet("01", "1", "1", {15, 0, 0});
-  sheet.responses[0].replace(0, 2, "18");  // options 2 and 5 on question 1
+  for (int q = 0; q < kQuestionCount; ++q) input.keys[0][q].area = q < 10 ? 1 : 3;
+  SheetRecord sheet = Sheet("01", "1", "1", {15, 0, 0});
+  sheet.answers[0][0] = AnswerFromMask(18);  // options 2 and 5 on question 1
   input.sheets = {sheet};
   const RecordingSink sink = Write(input);
   EXPECT_EQ(sink.Text(kAnswersSheet, 1, 7), "25");
@@ -152,10 +152,10 @@ TEST(ResultsSheets, ThresholdListIncludesTheThresholdItself) {
   input.keys[0][0].points = 6050;  // all right but the last: 6050 + 18 = 6068
   input.keys[0][1].points = 6049 - 0;
   // Two examinees: one with only question 1 right (60.50), one with only question 2 right (60.49).
-  SheetTexts at = Sheet("01", "at", "1");
-  at.responses[0] = "01" + std::string(38, '0');
-  SheetTexts below = Sheet("01", "below", "1");
-  below.responses[0] = "0001" + std::string(36, '0');
+  SheetRecord at = Sheet("01", "at", "1");
+  at.answers[0] = ResponseAnswers("01" + std::string(38, '0'));
+  SheetRecord below = Sheet("01", "below", "1");
+  below.answers[0] = ResponseAnswers("0001" + std::string(36, '0'));
   input.sheets = {at, below};
   const RecordingSink sink = Write(input);
   EXPECT_EQ(sink.Text(kThresholdRankingSheet, 3, 0), "at");
@@ -176,7 +176,7 @@ TEST(ResultsSheets, PercentilesOfRankOneAmong200) {
 
 TEST(ResultsSheets, DepartmentListRows) {
   ScoringInput input = ThreeDepartments();
-  for (int q = 0; q < kQuestions; ++q) input.keys[0][q].area = 1;
+  for (int q = 0; q < kQuestionCount; ++q) input.keys[0][q].area = 1;
   input.sheets = {Sheet("01", "a", "1", {10, 0, 0}), Sheet("03", "b", "1", {20, 0, 0})};
   const RecordingSink sink = Write(input);
   // The department counts and statistics: department 0's empty label in row 2, its figures in row 3, department d in 3 + d.

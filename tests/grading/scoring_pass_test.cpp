@@ -23,8 +23,8 @@ TEST(ScoringPass, ScoresGradesAndAreas) {
   ScoringInput input = FiveDepartments();
   input.keys[0][0] = {3, 500, kRuleAnd, 2};      // question 1 of 국어 wants options 1 and 2
   input.keys[0][19] = {0, 700, kRuleAnd, 1};     // question 20 not scored
-  SheetTexts sheet = Sheet("01", "2019001234", "3", {10, 13, 0});
-  sheet.responses[0].replace(0, 2, "03");
+  SheetRecord sheet = Sheet("01", "2019001234", "3", {10, 13, 0});
+  sheet.answers[0][0] = AnswerFromMask(3);
   input.sheets = {sheet};
   const ScoringResult r = RunScoringPass(input);
   ASSERT_EQ(r.examinees.size(), 1u);
@@ -79,7 +79,7 @@ TEST(ScoringPass, CompetitionRanksAndDepartmentRanks) {
       Sheet("01", "a", "1", {20, 0, 0}), Sheet("01", "b", "1", {20, 0, 0}), Sheet("01", "c", "1", {20, 0, 0}),
       Sheet("02", "d", "1", {0, 0, 0}),  Sheet("02", "e", "0", {0, 0, 0}),
   };
-  input.sheets[2].responses[0].replace(0, 2, "00");
+  input.sheets[2].answers[0][0] = AnswerFromMask(0);
   const ScoringResult r = RunScoringPass(input);
   const auto& e = r.examinees;
   EXPECT_EQ(e[0].overall_average, 8050);

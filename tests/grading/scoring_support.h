@@ -16,7 +16,7 @@ inline SubjectKeys UniformKeys(int mask, int points, int rule = kRuleAnd, int ar
 // Responses answering the first `right` questions with `mask`, the rest blank.
 inline std::string Responses(int right, int mask = 1) {
   std::string ox;
-  for (int q = 0; q < kQuestions; ++q) {
+  for (int q = 0; q < kQuestionCount; ++q) {
     const int m = q < right ? mask : 0;
     ox += static_cast<char>('0' + m / 10);
     ox += static_cast<char>('0' + m % 10);
@@ -24,18 +24,18 @@ inline std::string Responses(int right, int mask = 1) {
   return ox;
 }
 
-inline SheetTexts Sheet(std::string department, std::string student, std::string subjects,
-                        std::array<int, kSubjects> right = {0, 0, 0}, std::string sex = "1",
+inline SheetRecord Sheet(std::string department, std::string student, std::string subjects,
+                        std::array<int, kSubjectCount> right = {0, 0, 0}, std::string sex = "1",
                         std::string origin = "1", std::string residence = "1") {
-  SheetTexts s;
-  s.department = std::move(department);
-  s.grade = "1";
-  s.student = std::move(student);
-  s.subjects = std::move(subjects);
+  SheetRecord s;
+  s.hakgwa = std::move(department);
+  s.hak = "1";
+  s.suhom = std::move(student);
+  s.ungsi = std::move(subjects);
   s.sex = std::move(sex);
-  s.origin = std::move(origin);
-  s.residence = std::move(residence);
-  for (int i = 0; i < kSubjects; ++i) s.responses[i] = Responses(right[i]);
+  s.chul = std::move(origin);
+  s.city = std::move(residence);
+  for (int i = 0; i < kSubjectCount; ++i) s.answers[i] = ResponseAnswers(Responses(right[i]));
   return s;
 }
 

@@ -31,7 +31,7 @@ TEST_F(AnalyseSheetTest, CleanSheetIsStoredWithImageAndRecord) {
   EXPECT_EQ(records[0].suhom, "1234567");
   EXPECT_EQ(records[0].name, "홍길동");
   EXPECT_EQ(records[0].ungsi, "7");
-  EXPECT_EQ(records[0].ox1, recognition::OxText(CleanContent().answers[0]));
+  EXPECT_EQ(records[0].ox1, ResponseText(CleanContent().answers[0]));
   EXPECT_EQ(records[0].image1, "05_1234567_0308_1425123");
 
   // The stored image is the analysis image as a JPEG that a decoder reads back at its size.
@@ -174,7 +174,7 @@ TEST_F(AnalyseSheetTest, DuplicateSkipStopAndStoredValues) {
   EXPECT_FALSE(skip.stop);
   EXPECT_TRUE(Read(CleanContent()).stop);
 
-  const auto& stored = dialogs.shown()[0].sheet.stored;
+  const auto& stored = dialogs.shown()[0].stored;
   EXPECT_EQ(stored.suhom, "1234567   ") << "full width";
   EXPECT_EQ(stored.name, "홍길동" + std::string(14, ' '));
   EXPECT_EQ(stored.image_path, image_folder / "05_1234567_0308_1425123.jpg");
@@ -215,8 +215,8 @@ TEST_F(AnalyseSheetTest, RenameStoredToAFreeNumberThenStore) {
   ASSERT_EQ(Read(CleanContent()).outcome, SheetOutcome::kStored);
   now.millisecond = 999;
   dialogs.Queue([](SheetState& s) {
-    s.sheet().stored.suhom = "9999999";
-    s.sheet().stored.name = "박영수";
+    s.stored.suhom = "9999999";
+    s.stored.name = "박영수";
     return kDuplicateRenameStored;
   });
   ASSERT_EQ(Read(CleanContent()).outcome, SheetOutcome::kStored);
@@ -238,7 +238,7 @@ TEST_F(AnalyseSheetTest, RenameStoredOntoATakenNumberShowsTheNotice) {
   now.millisecond = 200;
   ASSERT_EQ(Read(CleanContent()).outcome, SheetOutcome::kStored);
   dialogs.Queue([](SheetState& s) {
-    s.sheet().stored.suhom = "7654321";
+    s.stored.suhom = "7654321";
     return kDuplicateRenameStored;
   });
   dialogs.Queue(kDuplicateSkip);

@@ -18,8 +18,8 @@ inline recognition::DecodedSheet CleanContent(std::string suhom = "1234567") {
   c.sex = "1";
   c.dong1 = "1";
   c.dong2 = "2";
-  for (int s = 0; s < recognition::kSubjects; ++s) {
-    for (int q = 0; q < recognition::kQuestions; ++q) c.answers[s][q] = std::to_string(1 + (q + s) % 5);
+  for (int s = 0; s < kSubjectCount; ++s) {
+    for (int q = 0; q < kQuestionCount; ++q) c.answers[s][q] = std::to_string(1 + (q + s) % 5);
   }
   return c;
 }

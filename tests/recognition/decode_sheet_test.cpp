@@ -32,7 +32,7 @@ TEST(DecodeSheet, BlankSheet) {
   EXPECT_EQ(r.sheet.name, "");
   for (const auto& subject : r.sheet.answers) {
     for (const auto& answer : subject) EXPECT_EQ(answer, "");
-    EXPECT_EQ(OxText(subject), std::string(40, '0'));
+    EXPECT_EQ(ResponseText(subject), std::string(40, '0'));
   }
 }
 
@@ -85,12 +85,12 @@ TEST(DecodeSheet, AnswersAndTheirOxText) {
   EXPECT_EQ(a[0][2], "13");
   EXPECT_EQ(a[0][3], "3");
   EXPECT_EQ(a[0][19], "5");
-  EXPECT_EQ(OxText(a[0]).substr(0, 8), "01000504");
+  EXPECT_EQ(ResponseText(a[0]).substr(0, 8), "01000504");
   EXPECT_EQ(a[1][2], "13");
-  EXPECT_EQ(OxText(a[1]).substr(4, 2), "05");
+  EXPECT_EQ(ResponseText(a[1]).substr(4, 2), "05");
   EXPECT_EQ(a[2][19], "12345");
-  EXPECT_EQ(OxText(a[2]).substr(38, 2), "31");
-  EXPECT_EQ(OxText(a[2]).size(), 40u);
+  EXPECT_EQ(ResponseText(a[2]).substr(38, 2), "31");
+  EXPECT_EQ(ResponseText(a[2]).size(), 40u);
 }
 
 TEST(DecodeSheet, MirroredSheetReadsOtherColumns) {

@@ -216,10 +216,5 @@ TEST_F(SheetTableTest, ScoringWalksInStoredOrderAndListingInKeyOrder) {
   EXPECT_FALSE(table->Seek("12")) << "no tag, no seek";
 }
 
-TEST(RecordKeys, DepartmentAsTwoDigitsThenTheTrimmedNumber) {
-  EXPECT_EQ(RecordKey(5, "2019001234"), "052019001234");
-  EXPECT_EQ(RecordKey(12, "2019001   "), "122019001");
-}
-
 }  // namespace
 }  // namespace dapan::sheettable::testing

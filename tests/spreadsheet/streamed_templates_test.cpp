@@ -102,7 +102,7 @@ grading::ScoringResult MadeUpResult(const BaseData& base, int examinees) {
   }
   for (int i = 0; i < examinees; ++i) {
     const int d = 1 + static_cast<int>(rng() % 12);
-    SheetTexts s = grading::testing::Sheet((d < 10 ? "0" : "") + std::to_string(d), std::to_string(2019000000 + i),
+    SheetRecord s = grading::testing::Sheet((d < 10 ? "0" : "") + std::to_string(d), std::to_string(2019000000 + i),
                                            std::to_string(rng() % 8),
                                            {static_cast<int>(rng() % 21), static_cast<int>(rng() % 21), static_cast<int>(rng() % 21)},
                                            std::to_string(1 + rng() % 2), std::to_string(1 + rng() % 3),

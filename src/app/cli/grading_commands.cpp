@@ -42,7 +42,7 @@ int Grade(Context& ctx, const std::vector<std::string>& args) {
 
   const auto& all = result->statistics.department[0];
   ctx.out << "examinees: " << result->examinees.size() << " (ranked " << result->ranked_count << ")\n";
-  for (int s = 0; s < grading::kSubjects; ++s) {
+  for (int s = 0; s < kSubjectCount; ++s) {
     ctx.out << kSubjectNames[static_cast<std::size_t>(s)] << ": " << all[s].count << " took, average "
             << OneDecimal(all[s].average * 0.01) << ", deviation " << OneDecimal(all[s].deviation) << "\n";
   }

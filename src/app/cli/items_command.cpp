@@ -14,7 +14,7 @@ namespace dapan::cli {
 namespace {
 
 constexpr const char* kUsage = "usage: dapan-cli items [--subject 1|2|3]\n";
-constexpr const char* kSubjectWords[grading::kSubjects] = {"국어", "영어", "수학"};
+constexpr const char* kSubjectWords[kSubjectCount] = {"국어", "영어", "수학"};
 
 // One JSON object on one line; numbers in their shortest exact form, empty figures as null.
 class JsonLine {
@@ -102,7 +102,7 @@ int Items(Context& ctx, const std::vector<std::string>& args) {
   if (!result) return kExitFailure;
 
   const grading::ItemAnalysis analysis = grading::AnalyseItems(*result);
-  for (int s = 0; s < grading::kSubjects; ++s) {
+  for (int s = 0; s < kSubjectCount; ++s) {
     if (only != 0 && only != s + 1) continue;
     for (const auto& a : analysis[s].questions) ctx.out << QuestionJson(s, a) << "\n";
     ctx.out << SubjectJson(s, analysis[s]) << "\n";

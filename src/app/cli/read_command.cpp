@@ -12,8 +12,8 @@
 #include "basedata/base_data.h"
 #include "reading/analyse_sheet.h"
 #include "reading/page_sources.h"
+#include "reading/reading_run.h"
 #include "reading/scripted_dialogs.h"
-#include "recognition/halve.h"
 #include "recognition/sheet_json.h"
 
 namespace dapan::cli {
@@ -65,8 +65,31 @@ std::string JsonList(const std::vector<std::string>& items) {
   return out + "]";
 }
 
-struct Tally {
-  int pages = 0, stored = 0, rejected = 0, problems = 0, duplicate = 0, unreadable = 0, failed = 0;
+// One JSON line per page.
+class JsonLines : public RunReport {
+ public:
+  explicit JsonLines(std::ostream& out) : out_(out) {}
+
+  void Unreadable(const SourcePage& page) override {
+    out_ << Start(page) << ", \"outcome\": \"unreadable\", \"problems\": [" << JsonString(page.error) << "]}\n";
+  }
+
+  void Analysed(const SourcePage& page, const AnalyseResult& result, const SheetState&) override {
+    std::string line = Start(page) + ", \"outcome\": \"" + OutcomeName(result.outcome) +
+                       "\", \"problems\": " + JsonList(result.problems);
+    if (result.outcome == SheetOutcome::kStored) {
+      line += ", \"key\": " + JsonString(result.record_key) + ", \"image\": " + JsonString(result.image_name);
+    }
+    out_ << line << "}\n";
+    out_.flush();
+  }
+
+ private:
+  static std::string Start(const SourcePage& page) {
+    return "{\"file\": " + JsonString(page.file.string()) + ", \"page\": " + std::to_string(page.page);
+  }
+
+  std::ostream& out_;
 };
 
 int Read(Context& ctx, const std::vector<std::string>& args) {
@@ -144,8 +167,6 @@ int Read(Context& ctx, const std::vector<std::string>& args) {
   analyse.dialogs = &dialogs;
   analyse.prompter = &prompter;
 
-  Tally tally;
-  bool stopped = false;
   std::string error;
   std::unique_ptr<PageSource> source;
   if (scanner) {
@@ -164,38 +185,10 @@ int Read(Context& ctx, const std::vector<std::string>& args) {
     ctx.err << "dapan-cli: " << error << "\n";
     return kExitFailure;
   }
-  SheetState state;
-  while (auto page = source->Next()) {
-    ++tally.pages;
-    std::string line = "{\"file\": " + JsonString(page->file.string()) + ", \"page\": " + std::to_string(page->page);
-    if (!page->ok()) {
-      ++tally.unreadable;
-      ctx.out << line << ", \"outcome\": \"unreadable\", \"problems\": [" << JsonString(page->error) << "]}\n";
-      continue;
-    }
-    state.analysis = recognition::MakeAnalysisImage(page->image.view());
-    page->image = {};  // the page itself is not needed any more
-    const AnalyseResult result = AnalyseSheet(state, analyse);
-    ++state.sheet_counter;
-    switch (result.outcome) {
-      case SheetOutcome::kStored: ++tally.stored; break;
-      case SheetOutcome::kRejected: ++tally.rejected; break;
-      case SheetOutcome::kProblems: ++tally.problems; break;
-      case SheetOutcome::kDuplicate: ++tally.duplicate; break;
-      case SheetOutcome::kFailed: ++tally.failed; break;
-    }
-    line += std::string(", \"outcome\": \"") + OutcomeName(result.outcome) + "\", \"problems\": " +
-            JsonList(result.problems);
-    if (result.outcome == SheetOutcome::kStored) {
-      line += ", \"key\": " + JsonString(result.record_key) + ", \"image\": " + JsonString(result.image_name);
-    }
-    ctx.out << line << "}\n";
-    ctx.out.flush();
-    if (result.stop) {
-      stopped = true;
-      break;
-    }
-  }
+  JsonLines lines(ctx.out);
+  ReadingRun run(std::move(analyse), lines);
+  run.ReadAll(*source);
+  const RunTally& tally = run.tally();
   for (const ScriptedPrompter::Shown& shown : prompter.shown()) ctx.err << "dapan-cli: " << shown.text << "\n";
   // A scanner that failed ends the run early: say why (the pages read are in).
   const std::string source_error = source->error();
@@ -203,8 +196,8 @@ int Read(Context& ctx, const std::vector<std::string>& args) {
   ctx.out << "{\"summary\": true, \"pages\": " << tally.pages << ", \"stored\": " << tally.stored
           << ", \"rejected\": " << tally.rejected << ", \"problems\": " << tally.problems
           << ", \"duplicate\": " << tally.duplicate << ", \"unreadable\": " << tally.unreadable
-          << ", \"failed\": " << tally.failed << ", \"stopped\": " << (stopped ? "true" : "false") << "}\n";
-  return stopped || !source_error.empty() ? kExitFailure : kExitOk;
+          << ", \"failed\": " << tally.failed << ", \"stopped\": " << (tally.stopped ? "true" : "false") << "}\n";
+  return tally.stopped || !source_error.empty() ? kExitFailure : kExitOk;
 }
 
 int Scanners(Context& ctx, const std::vector<std::string>& args) {

@@ -203,10 +203,10 @@ std::string ReadDescription(const std::string& file, RenderRequest& request) {
   }
   if (json.contains("answers")) {
     const auto& answers = json["answers"];
-    if (!answers.is_array() || answers.size() != kSubjects) return "answers must hold 3 lists of 20 strings";
-    for (std::size_t s = 0; s < kSubjects; ++s) {
-      if (!answers[s].is_array() || answers[s].size() != kQuestions) return "answers must hold 3 lists of 20 strings";
-      for (std::size_t q = 0; q < kQuestions; ++q) {
+    if (!answers.is_array() || answers.size() != kSubjectCount) return "answers must hold 3 lists of 20 strings";
+    for (std::size_t s = 0; s < kSubjectCount; ++s) {
+      if (!answers[s].is_array() || answers[s].size() != kQuestionCount) return "answers must hold 3 lists of 20 strings";
+      for (std::size_t q = 0; q < kQuestionCount; ++q) {
         if (!answers[s][q].is_string()) return "answers must hold 3 lists of 20 strings";
         content.answers[s][q] = answers[s][q].get<std::string>();
       }

@@ -22,7 +22,7 @@ QString RecordGridModel::Heading(int column) {
   if (column == 0) return QStringLiteral("순번");
   if (column >= 1 && column < kFirstAnswerColumn) return QString::fromUtf8(kTextHeadings[column - 1]);
   if (column >= kFirstAnswerColumn && column < kImageColumn) {
-    return QString::number((column - kFirstAnswerColumn) % browser::kQuestions + 1);
+    return QString::number((column - kFirstAnswerColumn) % kQuestionCount + 1);
   }
   return {};
 }
@@ -34,14 +34,14 @@ int RecordGridModel::Width(int column) {
   return 0;
 }
 
-QString RecordGridModel::CellText(const browser::BrowserRecord& record, int column) {
-  if (column >= 1 && column < kFirstAnswerColumn) return Q(record.texts[static_cast<std::size_t>(column - 1)]);
+QString RecordGridModel::CellText(const SheetRecord& record, int column) {
+  if (column >= 1 && column < kFirstAnswerColumn) return Q(*record.Text(kRecordTextFields[static_cast<std::size_t>(column - 1)]));
   if (column >= kFirstAnswerColumn && column < kImageColumn) {
     const int answer = column - kFirstAnswerColumn;
-    return Q(record.answers[static_cast<std::size_t>(answer / browser::kQuestions)]
-                           [static_cast<std::size_t>(answer % browser::kQuestions)]);
+    return Q(record.answers[static_cast<std::size_t>(answer / kQuestionCount)]
+                           [static_cast<std::size_t>(answer % kQuestionCount)]);
   }
-  if (column == kImageColumn) return Q(record.image_name);
+  if (column == kImageColumn) return Q(record.image1);
   return {};
 }
 
@@ -54,7 +54,7 @@ int RecordGridModel::columnCount(const QModelIndex& parent) const { return paren
 QVariant RecordGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const int column = index.column();
-  const browser::BrowserRecord* record = RecordAt(index.row());
+  const SheetRecord* record = RecordAt(index.row());
   switch (role) {
     case Qt::DisplayRole: {
       if (!record) return QString();
@@ -97,7 +97,7 @@ void RecordGridModel::Clear() {
   endResetModel();
 }
 
-void RecordGridModel::Append(browser::BrowserRecord record) {
+void RecordGridModel::Append(SheetRecord record) {
   if (records_.empty()) {  // the first record takes the empty data row
     records_.push_back(std::move(record));
     emit dataChanged(index(0, 0), index(0, kColumnCount - 1));
@@ -109,13 +109,13 @@ void RecordGridModel::Append(browser::BrowserRecord record) {
   endInsertRows();
 }
 
-void RecordGridModel::Replace(int row, browser::BrowserRecord record) {
+void RecordGridModel::Replace(int row, SheetRecord record) {
   if (row < 0 || row >= listed()) return;
   records_[static_cast<std::size_t>(row)] = std::move(record);
   emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
 }
 
-const browser::BrowserRecord* RecordGridModel::RecordAt(int row) const {
+const SheetRecord* RecordGridModel::RecordAt(int row) const {
   return row >= 0 && row < listed() ? &records_[static_cast<std::size_t>(row)] : nullptr;
 }
 

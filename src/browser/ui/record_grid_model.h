@@ -5,7 +5,7 @@
 #include <QAbstractTableModel>
 #include <vector>
 
-#include "browser/browser_record.h"
+#include "base/sheet_record.h"
 
 namespace dapan::ui {
 
@@ -23,7 +23,7 @@ class RecordGridModel : public QAbstractTableModel {
   static QString Heading(int column);
   static int Width(int column);
   // The text of a column of a record (column 0, the running number, is not the record's).
-  static QString CellText(const browser::BrowserRecord& record, int column);
+  static QString CellText(const SheetRecord& record, int column);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -32,14 +32,14 @@ class RecordGridModel : public QAbstractTableModel {
 
   // Nothing listed: the one empty data row.
   void Clear();
-  void Append(browser::BrowserRecord record);
-  void Replace(int row, browser::BrowserRecord record);
+  void Append(SheetRecord record);
+  void Replace(int row, SheetRecord record);
   int listed() const { return static_cast<int>(records_.size()); }
   // The record of a data row; nullptr for the empty row.
-  const browser::BrowserRecord* RecordAt(int row) const;
+  const SheetRecord* RecordAt(int row) const;
 
  private:
-  std::vector<browser::BrowserRecord> records_;
+  std::vector<SheetRecord> records_;
 };
 
 }  // namespace dapan::ui

@@ -10,7 +10,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "base/bit_values.h"
 #include "base/cp949.h"
 #include "base/text.h"
 #include "widgets/cp949_validator.h"
@@ -21,27 +20,23 @@
 
 namespace dapan::ui {
 
-using browser::BrowserRecord;
-using browser::kQuestions;
-using browser::kSubjects;
-
 namespace {
 constexpr int kAnswerMaxLength = 5;
 
-// Field captions and the record text each one shows, top to bottom as laid out.
+// Field captions and the record field each one shows, top to bottom as laid out.
 struct FieldPlace {
   const char* caption;
   const char* name;
-  int text;
+  SheetField field;
 };
 constexpr FieldPlace kUpperFields[] = {
-    {"성명", "Edit1", browser::kNameText},
-    {"학과", "Edit2", 0},
-    {"학년", "Edit3", 1},
-    {"학번", "Edit4", 2},
+    {"성명", "Edit1", kName},
+    {"학과", "Edit2", kHakgwa},
+    {"학년", "Edit3", kHak},
+    {"학번", "Edit4", kSuhom},
 };
 constexpr FieldPlace kLowerFields[] = {
-    {"출신고교", "Edit5", 4}, {"성별", "Edit6", 5}, {"거주지", "Edit7", 6}, {"동의서1", "Edit8", 7}, {"동의서2", "Edit9", 8},
+    {"출신고교", "Edit5", kChul}, {"성별", "Edit6", kSex}, {"거주지", "Edit7", kCity}, {"동의서1", "Edit8", kDong1}, {"동의서2", "Edit9", kDong2},
 };
 constexpr const char* kSubjectNames[] = {"국어", "영어", "수학"};
 
@@ -61,11 +56,11 @@ TFormImEdit11::TFormImEdit11(QWidget* parent) : QDialog(parent) {
 
   auto* upper = new QFormLayout;
   for (const FieldPlace& place : kUpperFields) {
-    fields_[static_cast<std::size_t>(place.text)] = AddField(place.name);
-    upper->addRow(QString::fromUtf8(place.caption), fields_[static_cast<std::size_t>(place.text)]);
+    fields_[static_cast<std::size_t>(place.field)] = AddField(place.name);
+    upper->addRow(QString::fromUtf8(place.caption), fields_[static_cast<std::size_t>(place.field)]);
   }
   auto* boxes = new QHBoxLayout;
-  for (int s = 0; s < kSubjects; ++s) {
+  for (int s = 0; s < kSubjectCount; ++s) {
     auto* box = new QCheckBox(QString::fromUtf8(kSubjectNames[s]), this);
     box->setObjectName(QStringLiteral("CheckBox%1").arg(s + 1));
     subjects_[static_cast<std::size_t>(s)] = box;
@@ -73,8 +68,8 @@ TFormImEdit11::TFormImEdit11(QWidget* parent) : QDialog(parent) {
   }
   auto* lower = new QFormLayout;
   for (const FieldPlace& place : kLowerFields) {
-    fields_[static_cast<std::size_t>(place.text)] = AddField(place.name);
-    lower->addRow(QString::fromUtf8(place.caption), fields_[static_cast<std::size_t>(place.text)]);
+    fields_[static_cast<std::size_t>(place.field)] = AddField(place.name);
+    lower->addRow(QString::fromUtf8(place.caption), fields_[static_cast<std::size_t>(place.field)]);
   }
 
   auto* controls = new QVBoxLayout;
@@ -96,9 +91,9 @@ TFormImEdit11::TFormImEdit11(QWidget* parent) : QDialog(parent) {
                                     {QStringLiteral("영어"), 45, text, kAnswerMaxLength, {}, Qt::AlignCenter},
                                     {QStringLiteral("수학"), 45, text, kAnswerMaxLength, {}, Qt::AlignCenter},
                                 });
-  OvcTable1->setRowCount(kQuestions);
+  OvcTable1->setRowCount(kQuestionCount);
   OvcTable1->setFixedWidth(40 + 3 * 45 + 2 * OvcTable1->frameWidth() + 20);
-  for (int q = 0; q < kQuestions; ++q) EditGridItem(OvcTable1, q, 0)->setText(QString::number(q + 1));
+  for (int q = 0; q < kQuestionCount; ++q) EditGridItem(OvcTable1, q, 0)->setText(QString::number(q + 1));
   connect(EditGridDelegateOf(OvcTable1), &EditGridDelegate::cellEdited, this, &TFormImEdit11::CellEdited);
 
   Image1 = new QLabel(this);
@@ -120,26 +115,24 @@ QLineEdit* TFormImEdit11::AddField(const char* name) {
   return field;
 }
 
-void TFormImEdit11::Load(const BrowserRecord& record, const std::filesystem::path& image_file) {
+void TFormImEdit11::Load(const SheetRecord& record, const std::filesystem::path& image_file) {
   record_ = record;
   saved_ = false;
-  for (int i = 0; i < browser::kTextCount; ++i) {
-    QLineEdit* field = fields_[static_cast<std::size_t>(i)];
+  for (const SheetField place : kRecordTextFields) {
+    QLineEdit* field = fields_[static_cast<std::size_t>(place)];
     if (!field) continue;
-    const std::string& text = record.texts[static_cast<std::size_t>(i)];
+    const std::string& text = *record.Text(place);
     // A field takes at most as many bytes as the text it received; an empty one takes any.
     delete field->validator();
     field->setValidator(text.empty() ? nullptr : new Cp949LengthValidator(cp949::ByteLength(text), field));
     field->setText(Q(text));
   }
-  const int taken = ParseInt(record.texts[browser::kSubjectsText]);
-  for (int s = 0; s < kSubjects; ++s) {
-    subjects_[static_cast<std::size_t>(s)]->setChecked((taken & kBitValue[static_cast<std::size_t>(s)]) != 0);
-  }
+  const int taken = record.SubjectsTaken();
+  for (int s = 0; s < kSubjectCount; ++s) subjects_[static_cast<std::size_t>(s)]->setChecked(TakesSubject(taken, s));
   EndEditGridEditing(OvcTable1);
-  for (int q = 0; q < kQuestions; ++q) {
+  for (int q = 0; q < kQuestionCount; ++q) {
     EditGridItem(OvcTable1, q, 0)->setText(QString::number(q + 1));
-    for (int s = 0; s < kSubjects; ++s) {
+    for (int s = 0; s < kSubjectCount; ++s) {
       EditGridItem(OvcTable1, q, s + 1)->setText(Q(record.answers[static_cast<std::size_t>(s)][static_cast<std::size_t>(q)]));
     }
   }
@@ -152,7 +145,7 @@ void TFormImEdit11::Load(const BrowserRecord& record, const std::filesystem::pat
   }
 }
 
-std::optional<BrowserRecord> TFormImEdit11::Edit(const BrowserRecord& record, const std::filesystem::path& image_file) {
+std::optional<SheetRecord> TFormImEdit11::Edit(const SheetRecord& record, const std::filesystem::path& image_file) {
   Load(record, image_file);
   exec();
   if (!saved_) return std::nullopt;
@@ -160,26 +153,24 @@ std::optional<BrowserRecord> TFormImEdit11::Edit(const BrowserRecord& record, co
 }
 
 void TFormImEdit11::CellEdited(int row, int column) {
-  if (row < 0 || row >= kQuestions || column < 1 || column > kSubjects) return;
+  if (row < 0 || row >= kQuestionCount || column < 1 || column > kSubjectCount) return;
   QTableWidgetItem* item = EditGridItem(OvcTable1, row, column);
-  const QString normal = Q(browser::NormalAnswer(U8(item->text())));
+  const QString normal = Q(NormalAnswer(U8(item->text())));
   if (item->text() != normal) item->setText(normal);
 }
 
 void TFormImEdit11::Button1Click() {
-  for (int i = 0; i < browser::kTextCount; ++i) {
-    if (QLineEdit* field = fields_[static_cast<std::size_t>(i)]) record_.texts[static_cast<std::size_t>(i)] = U8(field->text());
+  for (const SheetField place : kRecordTextFields) {
+    if (QLineEdit* field = fields_[static_cast<std::size_t>(place)]) *record_.Text(place) = U8(field->text());
   }
-  int taken = 0;
-  for (int s = 0; s < kSubjects; ++s) {
-    if (subjects_[static_cast<std::size_t>(s)]->isChecked()) taken += kBitValue[static_cast<std::size_t>(s)];
-  }
-  record_.texts[browser::kSubjectsText] = std::to_string(taken);
+  std::array<bool, kSubjectCount> ticked{};
+  for (int s = 0; s < kSubjectCount; ++s) ticked[static_cast<std::size_t>(s)] = subjects_[static_cast<std::size_t>(s)]->isChecked();
+  record_.ungsi = std::to_string(SubjectMask(ticked));
   EndEditGridEditing(OvcTable1);
-  for (int q = 0; q < kQuestions; ++q) {
-    for (int s = 0; s < kSubjects; ++s) {
+  for (int q = 0; q < kQuestionCount; ++q) {
+    for (int s = 0; s < kSubjectCount; ++s) {
       record_.answers[static_cast<std::size_t>(s)][static_cast<std::size_t>(q)] =
-          browser::NormalAnswer(U8(EditGridItem(OvcTable1, q, s + 1)->text()));
+          NormalAnswer(U8(EditGridItem(OvcTable1, q, s + 1)->text()));
     }
   }
   saved_ = true;

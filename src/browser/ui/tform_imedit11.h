@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "browser/browser_record.h"
+#include "base/sheet_record.h"
 
 class QCheckBox;
 class QLabel;
@@ -23,13 +23,12 @@ class TFormImEdit11 : public QDialog {
   explicit TFormImEdit11(QWidget* parent = nullptr);
 
   // Fills the window from the record and the image file (the start of every showing).
-  void Load(const browser::BrowserRecord& record, const std::filesystem::path& image_file);
+  void Load(const SheetRecord& record, const std::filesystem::path& image_file);
   // Load, show modally, and the changed record when the operator saved.
-  std::optional<browser::BrowserRecord> Edit(const browser::BrowserRecord& record,
-                                             const std::filesystem::path& image_file);
+  std::optional<SheetRecord> Edit(const SheetRecord& record, const std::filesystem::path& image_file);
 
   bool saved() const { return saved_; }
-  const browser::BrowserRecord& record() const { return record_; }
+  const SheetRecord& record() const { return record_; }
   bool hasPicture() const;
 
  public slots:
@@ -40,13 +39,12 @@ class TFormImEdit11 : public QDialog {
   QLineEdit* AddField(const char* name);
   void CellEdited(int row, int column);
 
-  browser::BrowserRecord record_;
+  SheetRecord record_;
   bool saved_ = false;
 
-  // Fields in record text order: 학과, 학년, 학번, (과목: the boxes), 출신고교, 성별, 거주지,
-  // 동의서1, 동의서2, 성명.
-  std::array<QLineEdit*, browser::kTextCount> fields_{};
-  std::array<QCheckBox*, browser::kSubjects> subjects_{};
+  // The editor of each record field by field number (UNGSI has the boxes instead).
+  std::array<QLineEdit*, kSheetFieldCount + 1> fields_{};
+  std::array<QCheckBox*, kSubjectCount> subjects_{};
   QTableWidget* OvcTable1 = nullptr;
   QLabel* Image1 = nullptr;
 };

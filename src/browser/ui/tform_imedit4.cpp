@@ -21,7 +21,6 @@
 
 namespace dapan::ui {
 
-using browser::BrowserRecord;
 
 namespace {
 // Repaints while listing: about 25 a second.
@@ -150,7 +149,7 @@ void TFormImEdit4::ListDepartment() {
   // window repainted as often as the eye can follow, not after every row (a repaint of a full
   // grid costs more than reading a hundred records).
   QElapsedTimer since_repaint;  // not started: the first row shows at once
-  browser::ListDepartment(workspace_.table_file, prompter, code, [&](const BrowserRecord& record) {
+  browser::ListDepartment(workspace_.table_file, prompter, code, [&](const SheetRecord& record) {
     model_->Append(record);
     if (!since_repaint.isValid() || since_repaint.elapsed() >= kRepaintIntervalMs) {
       FrozenColumn::ShowCell(AdvStringGrid1, model_->index(model_->listed() - 1, 0));
@@ -200,7 +199,7 @@ void TFormImEdit4::GridDblClick(const QModelIndex& index) {
   const int row = CurrentRecordRow();
   if (row < 0) return;
   TFormImEdit5* form = viewer();
-  form->LoadImage(browser::SheetImageFile(workspace_, model_->RecordAt(row)->image_name));
+  form->LoadImage(browser::SheetImageFile(workspace_, model_->RecordAt(row)->image1));
   form->exec();
 }
 
@@ -209,11 +208,11 @@ void TFormImEdit4::Button2Click() {
   const int row = CurrentRecordRow();
   if (row < 0) return;
   WidgetPrompter prompter(this);
-  BrowserRecord stored;
+  SheetRecord stored;
   const browser::UpdateResult result = browser::UpdateStoredRecord(
-      workspace_.table_file, prompter, model_->RecordAt(row)->image_name,
-      [this](const BrowserRecord& record) {
-        return editor()->Edit(record, browser::SheetImageFile(workspace_, record.image_name));
+      workspace_.table_file, prompter, model_->RecordAt(row)->image1,
+      [this](const SheetRecord& record) {
+        return editor()->Edit(record, browser::SheetImageFile(workspace_, record.image1));
       },
       &stored);
   // Only the edited row changes, and it shows what the table now holds.
@@ -224,9 +223,8 @@ void TFormImEdit4::Button4Click() {
   if (listing_) return;
   const int row = CurrentRecordRow();
   if (row < 0) return;
-  const BrowserRecord record = *model_->RecordAt(row);
-  if (!Ask(browser::DeleteStudentQuestion(record.texts[browser::kDepartmentText],
-                                          record.texts[browser::kStudentNumberText]))) {
+  const SheetRecord record = *model_->RecordAt(row);
+  if (!Ask(browser::DeleteStudentQuestion(record.hakgwa, record.suhom))) {
     return;
   }
   WidgetPrompter prompter(this);

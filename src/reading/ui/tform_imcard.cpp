@@ -20,7 +20,6 @@
 #include "reading/ui/page_pump.h"
 #include "reading/ui/reading_dialogs.h"
 #include "reading/ui/source_dialogs.h"
-#include "recognition/halve.h"
 #include "widgets/frozen_column.h"
 #include "widgets/message_box.h"
 #include "widgets/open_failure_box.h"
@@ -86,8 +85,8 @@ QTableWidgetItem* GridCell(const QString& text, int column) {
     }
     const int answer = column - TFormImCard::kFirstAnswerColumn;
     item->setToolTip(QStringLiteral("%1 %2번: %3")
-                         .arg(QString::fromUtf8(kSubjectNames[answer / recognition::kQuestions]))
-                         .arg(answer % recognition::kQuestions + 1)
+                         .arg(QString::fromUtf8(kSubjectNames[answer / kQuestionCount]))
+                         .arg(answer % kQuestionCount + 1)
                          .arg(text));
   }
   return item;
@@ -101,7 +100,8 @@ TFormImCard::TFormImCard(ExamWorkspace workspace, SettingsFile settings, std::ve
       workspace_(std::move(workspace)),
       settings_(std::move(settings)),
       department_items_(std::move(department_items)),
-      dialogs_(std::make_unique<ReadingDialogs>(this)) {
+      dialogs_(std::make_unique<ReadingDialogs>(this)),
+      prompter_(std::make_unique<WidgetPrompter>(this)) {
   setObjectName(QStringLiteral("FormImCard"));
   setWindowTitle(QStringLiteral("학생 카드 입력"));
   setWindowState(Qt::WindowMaximized);
@@ -221,7 +221,7 @@ TFormImCard::TFormImCard(ExamWorkspace workspace, SettingsFile settings, std::ve
       heading = QString::fromUtf8(kTextHeadings[column - 1]);
       width = kTextWidths[column - 1];
     } else {
-      heading = QString::number((column - kFirstAnswerColumn) % recognition::kQuestions + 1);
+      heading = QString::number((column - kFirstAnswerColumn) % kQuestionCount + 1);
     }
     auto* header = new QTableWidgetItem(heading);
     header->setTextAlignment(Qt::AlignCenter);
@@ -310,7 +310,7 @@ recognition::RecognitionSettings TFormImCard::Settings() const {
 reading::ReadingChoices TFormImCard::Choices() const {
   reading::ReadingChoices c;
   c.department = static_cast<int>(ParseIntPrefix(U8(ComboBox1->currentText()), 2));
-  c.subject_mask = (CheckBox1->isChecked() ? 1 : 0) + (CheckBox2->isChecked() ? 2 : 0) + (CheckBox3->isChecked() ? 4 : 0);
+  c.subject_mask = SubjectMask({CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked()});
   c.roster_check = CheckBox4->isChecked();
   c.blank_check = CheckBox5->isChecked();
   c.multi_check = CheckBox6->isChecked();
@@ -347,7 +347,13 @@ void TFormImCard::StartScanning(bool show_settings) {
 void TFormImCard::StartRun(std::unique_ptr<reading::PageSource> source) {
   if (pump_ || !source) return;
   CreateExamFolders(workspace_);
-  counter_ = 1;
+  reading::AnalyseContext context;
+  context.roster = &roster_;
+  context.table_file = workspace_.table_file;
+  context.image_folder = workspace_.sheet_image_folder;
+  context.dialogs = dialogs_.get();
+  context.prompter = prompter_.get();
+  run_ = std::make_unique<reading::ReadingRun>(std::move(context), *this);
   pump_ = new PagePump(std::move(source), this);
   connect(pump_, &PagePump::pageReady, this, &TFormImCard::ReceivePage);
   connect(pump_, &PagePump::finished, this, &TFormImCard::ScannerDisabled);
@@ -358,30 +364,10 @@ void TFormImCard::ReceivePage(const reading::SourcePage& page) {
   if (!pump_) return;
   busy_ = true;
   SetReadButtonsEnabled(false);
-  bool stop = false;
-  if (!page.ok()) {
-    // A file that cannot be read is told and skipped; the run goes on.
-    std::string where = page.file.string();
-    if (page.page > 0) where += " (" + std::to_string(page.page) + "쪽)";
-    dapan::ui::ShowNotice(this, where + "\n" + page.error);
-  } else {
-    state_.analysis = recognition::MakeAnalysisImage(page.image.view());
-    state_.sheet_counter = counter_;
-    dapan::ui::WidgetPrompter prompter(this);
-    reading::AnalyseContext context;
-    context.settings = Settings();
-    context.choices = Choices();
-    context.roster = &roster_;
-    context.table_file = workspace_.table_file;
-    context.image_folder = workspace_.sheet_image_folder;
-    context.dialogs = dialogs_.get();
-    context.prompter = &prompter;
-    const reading::AnalyseResult result = reading::AnalyseSheet(state_, context);
-    if (result.outcome == reading::SheetOutcome::kStored) AddSheetRow(state_.sheet());
-    stop = result.stop;
-  }
-  ++counter_;
-  state_.analysis = {};
+  // Each page is analysed with the controls as they stand.
+  run_->context().settings = Settings();
+  run_->context().choices = Choices();
+  const bool stop = !run_->Take(page);
   busy_ = false;
   SetReadButtonsEnabled(true);
   if (!pump_) {
@@ -396,6 +382,18 @@ void TFormImCard::ReceivePage(const reading::SourcePage& page) {
   if (close_requested_) close();
 }
 
+void TFormImCard::Unreadable(const reading::SourcePage& page) {
+  // A file that cannot be read is told and skipped; the run goes on.
+  std::string where = page.file.string();
+  if (page.page > 0) where += " (" + std::to_string(page.page) + "쪽)";
+  dapan::ui::ShowNotice(this, where + "\n" + page.error);
+}
+
+void TFormImCard::Analysed(const reading::SourcePage&, const reading::AnalyseResult& result,
+                           const reading::SheetState& state) {
+  if (result.outcome == reading::SheetOutcome::kStored) AddSheetRow(state.sheet());
+}
+
 void TFormImCard::ScannerDisabled(const QString& error) {
   PagePump* pump = pump_;
   pump_ = nullptr;
@@ -408,13 +406,13 @@ void TFormImCard::ScannerDisabled(const QString& error) {
 void TFormImCard::AddSheetRow(const recognition::DecodedSheet& sheet) {
   if (stored_ > 0) AdvGrid1->insertRow(AdvGrid1->rowCount());
   const int row = stored_;
-  const std::string* texts[] = {&sheet.hakgwa, &sheet.hak,  &sheet.suhom, &sheet.ungsi, &sheet.chul,
-                                &sheet.sex,    &sheet.city, &sheet.dong1, &sheet.dong2, &sheet.name};
   AdvGrid1->setItem(row, 0, GridCell(QString::number(stored_ + 1), 0));
-  for (int i = 0; i < 10; ++i) AdvGrid1->setItem(row, i + 1, GridCell(Q(*texts[i]), i + 1));
-  for (int s = 0; s < recognition::kSubjects; ++s) {
-    for (int q = 0; q < recognition::kQuestions; ++q) {
-      const int column = kFirstAnswerColumn + s * recognition::kQuestions + q;
+  for (int i = 0; i < kRecordTextCount; ++i) {
+    AdvGrid1->setItem(row, i + 1, GridCell(Q(*sheet.Text(kRecordTextFields[static_cast<std::size_t>(i)])), i + 1));
+  }
+  for (int s = 0; s < kSubjectCount; ++s) {
+    for (int q = 0; q < kQuestionCount; ++q) {
+      const int column = kFirstAnswerColumn + s * kQuestionCount + q;
       AdvGrid1->setItem(row, column,
                         GridCell(Q(sheet.answers[static_cast<std::size_t>(s)][static_cast<std::size_t>(q)]), column));
     }

@@ -13,6 +13,7 @@
 #include "base/exam_workspace.h"
 #include "base/settings_file.h"
 #include "reading/reading_choices.h"
+#include "reading/reading_run.h"
 #include "reading/reading_state.h"
 #include "recognition/recognition_settings.h"
 
@@ -31,11 +32,13 @@ namespace dapan::ui {
 
 class PagePump;
 class ReadingDialogs;
+class WidgetPrompter;
 
 // The items of the sensitivity list, index 0 (level 4) to 9 (level 13).
 extern const char* const kSensitivityItems[recognition::kSensitivityLevels];
 
-class TFormImCard : public QDialog {
+// The window is the run's report: an unreadable page is told, a stored sheet becomes a grid row.
+class TFormImCard : public QDialog, private reading::RunReport {
   Q_OBJECT
 
  public:
@@ -51,7 +54,7 @@ class TFormImCard : public QDialog {
   void done(int result) override;
 
   int storedCount() const { return stored_; }
-  int sheetCounter() const { return counter_; }
+  int sheetCounter() const { return run_ ? run_->sheet_counter() : 1; }
   const reading::NameRoster& roster() const { return roster_; }
   const reading::CorrectOptionCounts& correctOptions() const { return correct_options_; }
   ReadingDialogs& dialogs() const { return *dialogs_; }
@@ -88,6 +91,9 @@ class TFormImCard : public QDialog {
   void ClearGrid();
   void StartScanning(bool show_settings);
   void ReceivePage(const reading::SourcePage& page);
+  void Unreadable(const reading::SourcePage& page) override;
+  void Analysed(const reading::SourcePage& page, const reading::AnalyseResult& result,
+                const reading::SheetState& state) override;
   void ScannerDisabled(const QString& error);
   void AddSheetRow(const recognition::DecodedSheet& sheet);
   void SetReadButtonsEnabled(bool enabled);
@@ -99,9 +105,9 @@ class TFormImCard : public QDialog {
   reading::NameRoster roster_;
   reading::CorrectOptionCounts correct_options_{};
   std::unique_ptr<ReadingDialogs> dialogs_;
-  reading::SheetState state_;
+  std::unique_ptr<WidgetPrompter> prompter_;
+  std::unique_ptr<reading::ReadingRun> run_;  // the current or last run
   PagePump* pump_ = nullptr;
-  int counter_ = 1;     // the sheet counter of the run
   int stored_ = 0;      // sheets stored since the window opened (rows of the grid)
   bool busy_ = false;      // a page is being analysed
   bool starting_ = false;  // the source dialogs are open

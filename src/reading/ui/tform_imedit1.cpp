@@ -9,9 +9,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "answerkey/key_text.h"
-#include "base/bit_values.h"
-#include "base/text.h"
+#include "base/sheet_record.h"
 #include "reading/ui/sheet_outlines.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/dialog_parts.h"
@@ -31,8 +29,6 @@ namespace {
 constexpr int kAnswerMaxLength = 5;
 constexpr int kStudentNumberMax = 10;
 constexpr const char* kSubjectNames[] = {"국어", "영어", "수학"};
-
-std::string NormalAnswer(const QString& typed) { return AnswerFromMask(MaskFromAnswer(U8(typed))); }
 
 }  // namespace
 
@@ -61,7 +57,7 @@ TFormImEdit1::TFormImEdit1(QWidget* parent) : QDialog(parent) {
     if (f.edit == &Edit3) {
       // The subjects sit between the student number and the school origin, as on the sheet.
       auto* boxes = new QHBoxLayout;
-      for (int s = 0; s < 3; ++s) {
+      for (int s = 0; s < kSubjectCount; ++s) {
         auto* box = new QCheckBox(QString::fromUtf8(kSubjectNames[s]), this);
         box->setObjectName(QStringLiteral("CheckBox%1").arg(s + 2));
         subjects_[static_cast<std::size_t>(s)] = box;
@@ -101,10 +97,10 @@ TFormImEdit1::TFormImEdit1(QWidget* parent) : QDialog(parent) {
                                     {QStringLiteral("영어"), 45, text, kAnswerMaxLength, {}, Qt::AlignCenter},
                                     {QStringLiteral("수학"), 45, text, kAnswerMaxLength, {}, Qt::AlignCenter},
                                 });
-  OvcTable1->setRowCount(recognition::kQuestions);
+  OvcTable1->setRowCount(kQuestionCount);
   OvcTable1->setFixedWidth(40 + 3 * 45 + 2 * OvcTable1->frameWidth() + 20);
-  for (int q = 0; q < recognition::kQuestions; ++q) {
-    for (int c = 0; c <= recognition::kSubjects; ++c) OvcTable1->setItem(q, c, new QTableWidgetItem);
+  for (int q = 0; q < kQuestionCount; ++q) {
+    for (int c = 0; c <= kSubjectCount; ++c) OvcTable1->setItem(q, c, new QTableWidgetItem);
     OvcTable1->item(q, 0)->setText(QString::number(q + 1));
   }
   connect(dapan::ui::EditGridDelegateOf(OvcTable1), &dapan::ui::EditGridDelegate::cellEdited, this,
@@ -146,12 +142,12 @@ void TFormImEdit1::Load(reading::SheetState& state) {
   for (const auto& t : kTexts) SetTextLimitedToIt(t.edit, t.text);
   Edit3->setText(Q(sheet.suhom));
 
-  const int taken = ParseInt(sheet.ungsi);
-  for (std::size_t s = 0; s < subjects_.size(); ++s) subjects_[s]->setChecked((taken & kBitValue[s]) != 0);
+  const int taken = sheet.SubjectsTaken();
+  for (std::size_t s = 0; s < subjects_.size(); ++s) subjects_[s]->setChecked(TakesSubject(taken, static_cast<int>(s)));
 
   dapan::ui::EndEditGridEditing(OvcTable1);
-  for (int q = 0; q < recognition::kQuestions; ++q) {
-    for (int s = 0; s < recognition::kSubjects; ++s) {
+  for (int q = 0; q < kQuestionCount; ++q) {
+    for (int s = 0; s < kSubjectCount; ++s) {
       OvcTable1->item(q, s + 1)->setText(Q(sheet.answers[static_cast<std::size_t>(s)][static_cast<std::size_t>(q)]));
     }
   }
@@ -175,9 +171,9 @@ void TFormImEdit1::showEvent(QShowEvent* event) {
 }
 
 void TFormImEdit1::CellEdited(int row, int column) {
-  if (row < 0 || row >= recognition::kQuestions || column < 1 || column > recognition::kSubjects) return;
+  if (row < 0 || row >= kQuestionCount || column < 1 || column > kSubjectCount) return;
   QTableWidgetItem* item = OvcTable1->item(row, column);
-  const QString normal = Q(NormalAnswer(item->text()));
+  const QString normal = Q(NormalAnswer(U8(item->text())));
   if (item->text() != normal) item->setText(normal);
 }
 
@@ -187,11 +183,9 @@ void TFormImEdit1::BitBtn1Click() {
     sheet.hakgwa = U8(Edit1->text());
     sheet.hak = U8(Edit2->text());
     sheet.suhom = U8(Edit3->text());
-    int taken = 0;
-    for (std::size_t s = 0; s < subjects_.size(); ++s) {
-      if (subjects_[s]->isChecked()) taken += kBitValue[s];
-    }
-    sheet.ungsi = std::to_string(taken);
+    std::array<bool, kSubjectCount> ticked{};
+    for (std::size_t s = 0; s < subjects_.size(); ++s) ticked[s] = subjects_[s]->isChecked();
+    sheet.ungsi = std::to_string(SubjectMask(ticked));
     sheet.chul = U8(Edit5->text());
     sheet.sex = U8(Edit6->text());
     sheet.city = U8(Edit7->text());
@@ -199,10 +193,10 @@ void TFormImEdit1::BitBtn1Click() {
     sheet.dong2 = U8(Edit9->text());
     sheet.name = U8(Edit10->text());
     dapan::ui::EndEditGridEditing(OvcTable1);
-    for (int q = 0; q < recognition::kQuestions; ++q) {
-      for (int s = 0; s < recognition::kSubjects; ++s) {
+    for (int q = 0; q < kQuestionCount; ++q) {
+      for (int s = 0; s < kSubjectCount; ++s) {
         sheet.answers[static_cast<std::size_t>(s)][static_cast<std::size_t>(q)] =
-            NormalAnswer(OvcTable1->item(q, s + 1)->text());
+            NormalAnswer(U8(OvcTable1->item(q, s + 1)->text()));
       }
     }
   }

@@ -61,7 +61,7 @@ class TFormImEdit1 : public QDialog {
   QLineEdit* Edit7 = nullptr;
   QLineEdit* Edit8 = nullptr;
   QLineEdit* Edit9 = nullptr;
-  std::array<QCheckBox*, 3> subjects_{};  // CheckBox2 국어, CheckBox3 영어, CheckBox4 수학
+  std::array<QCheckBox*, kSubjectCount> subjects_{};  // CheckBox2 국어, CheckBox3 영어, CheckBox4 수학
   QCheckBox* CheckBox1 = nullptr;
   QTableWidget* OvcTable1 = nullptr;
   QPushButton* BitBtn1 = nullptr;

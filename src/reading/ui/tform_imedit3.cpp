@@ -130,9 +130,9 @@ void TFormImEdit3::Load(reading::SheetState& state) {
   Image1->SetImage(ToQImage(state.analysis));
 
   // The table gives the stored values at full width; the blanks after them are not shown.
-  Edit21->setText(Q(TrimBlanks(sheet.stored.suhom)));
-  Edit22->setText(Q(TrimBlanks(sheet.stored.name)));
-  Image2->SetImage(dapan::ui::ReadSheetImage(sheet.stored.image_path));  // none when missing
+  Edit21->setText(Q(TrimBlanks(state.stored.suhom)));
+  Edit22->setText(Q(TrimBlanks(state.stored.name)));
+  Image2->SetImage(dapan::ui::ReadSheetImage(state.stored.image_path));  // none when missing
 }
 
 int TFormImEdit3::Run(reading::SheetState& state) {
@@ -158,8 +158,8 @@ void TFormImEdit3::BitBtn1Click() {
 
 void TFormImEdit3::AdvGlowButton2Click() {
   if (state_) {
-    state_->sheet().stored.suhom = U8(Edit21->text());
-    state_->sheet().stored.name = U8(Edit22->text());
+    state_->stored.suhom = U8(Edit21->text());
+    state_->stored.name = U8(Edit22->text());
   }
   result_ = reading::kDuplicateRenameStored;
   accept();

@@ -424,9 +424,9 @@ class TestBrowser : public QObject {
       sheet.subjects = rendered.truth.ungsi;
       std::string* ox[] = {&sheet.ox1, &sheet.ox2, &sheet.ox3};
       for (int s = 0; s < 3; ++s) {
-        std::array<std::string, browser::kQuestions> answers;
-        for (int q = 0; q < browser::kQuestions; ++q) answers[q] = rendered.truth.answers[s][q];
-        *ox[s] = browser::ResponseField(answers);
+        SubjectAnswers answers;
+        for (int q = 0; q < kQuestionCount; ++q) answers[q] = rendered.truth.answers[s][q];
+        *ox[s] = ResponseText(answers);
       }
       sheets.push_back(sheet);
       StoreSheets(workspace_, {sheet}, false);

@@ -424,7 +424,7 @@ class TestImEdit : public QObject {
     state.sheet_counter = 5;
     state.problems().Reset();
     state.problems().Add("이미 리딩 한 답안지입니다.");
-    state.sheet().stored = {"2019001234", "홍길동" + std::string(14, ' '), "05_2019001234_0308_1425123",
+    state.stored = {"2019001234", "홍길동" + std::string(14, ' '), "05_2019001234_0308_1425123",
                             dir / "05_2019001234_0308_1425123.jpg"};
 
     TFormImEdit3 dialog;
@@ -460,7 +460,7 @@ class TestImEdit : public QObject {
 
     // Shown again on the stored tab with the stored image gone: the first tab, no stored picture.
     tabs->setCurrentIndex(1);
-    std::filesystem::remove(state.sheet().stored.image_path);
+    std::filesystem::remove(state.stored.image_path);
     dialog.Load(state);
     QCOMPARE(tabs->currentIndex(), 0);
     QVERIFY(!dialog.storedPicture()->hasImage());
@@ -486,8 +486,8 @@ class TestImEdit : public QObject {
     for (const auto& c : kCases) {
       state.sheet().suhom = "2019001234";
       state.sheet().name = "홍길동";
-      state.sheet().stored.suhom = "2019001234";
-      state.sheet().stored.name = "홍길동";
+      state.stored.suhom = "2019001234";
+      state.stored.name = "홍길동";
       DialogScript script;
       script.When(&dialog, [&] {
         Child<QTabWidget>(&dialog, "PageControl1")->setCurrentIndex(c.stored_tab ? 1 : 0);
@@ -499,9 +499,9 @@ class TestImEdit : public QObject {
       });
       QCOMPARE(dialog.Run(state), c.result);
       QCOMPARE(state.sheet().suhom, std::string(c.suhom));
-      QCOMPARE(state.sheet().stored.suhom, std::string(c.stored_suhom));
+      QCOMPARE(state.stored.suhom, std::string(c.stored_suhom));
       QCOMPARE(state.sheet().name, std::string(c.result == 4 ? "김현재" : "홍길동"));
-      QCOMPARE(state.sheet().stored.name, std::string(c.result == 3 ? "박저장" : "홍길동"));
+      QCOMPARE(state.stored.name, std::string(c.result == 3 ? "박저장" : "홍길동"));
     }
   }
 };
