@@ -28,7 +28,9 @@ struct SheetState {
   int sheet_counter = 1;                    // the number the dialogs show ("%d번째 답안지")
 
   recognition::DecodedSheet& sheet() { return recognition.sheet; }
+  const recognition::DecodedSheet& sheet() const { return recognition.sheet; }
   recognition::ProblemList& problems() { return recognition.problems; }
+  const recognition::ProblemList& problems() const { return recognition.problems; }
 };
 
 // Result codes of the three dialogs (closing a dialog by its close box keeps the first one).

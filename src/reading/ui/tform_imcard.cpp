@@ -353,7 +353,7 @@ void TFormImCard::StartRun(std::unique_ptr<reading::PageSource> source) {
   context.image_folder = workspace_.sheet_image_folder;
   context.dialogs = dialogs_.get();
   context.prompter = prompter_.get();
-  run_ = std::make_unique<reading::ReadingRun>(std::move(context), *this);
+  run_ = std::make_unique<reading::ReadingRun>(std::move(context), static_cast<reading::RunReport&>(*this));
   pump_ = new PagePump(std::move(source), this);
   connect(pump_, &PagePump::pageReady, this, &TFormImCard::ReceivePage);
   connect(pump_, &PagePump::finished, this, &TFormImCard::ScannerDisabled);
