@@ -57,7 +57,7 @@ PLACED = [
     ("shifted_5mm_right.png", 0, 1, 5, 0, ["--seed", "128"], None),
     ("shifted_5mm_down.png", 0, 1, 0, 5, ["--seed", "129"], None),
     ("turned_2_scaled_1.03_shifted_down.png", 2, 1.03, 0, 5, ["--seed", "130"], None),
-    ("turned_right_scaled_0.97_shifted_left_up.png", -1.5, 0.97, -5, -2, ["--seed", "131", "--smudges", "6"], None),
+    ("turned_right_scaled_0.97_shifted_right_up.png", -1.5, 0.97, 5, -2, ["--seed", "131", "--smudges", "6"], None),
     ("turned_1.2_scaled_0.98_noise_grey.jpg", 1.2, 0.98, 3, 2, ["--seed", "132", "--noise", "6"], None),
     ("turned_3_rejected.png", -3, 1, 0, 0, ["--seed", "133"], "기울어짐 3.0° (2.5°까지 읽음, 용지를 바로 놓고 다시 스캔)"),
 ]
