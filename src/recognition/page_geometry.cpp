@@ -19,25 +19,6 @@ constexpr double kMaxSpacingError = 0.2;  // of the pitch: a mark further off it
 constexpr double kMaxLineError = 3.0;     // rows a mark's bottom may lie off the fitted line
 constexpr int kBottomValues = kRowBandBottom + 1;
 
-// The bottom row of the longest dark run of one column (upper run on a tie), after bridging
-// single light rows; 0 when the run is shorter than a mark or taller than one.
-int ColumnBottom(unsigned char* dark, int rows) {
-  for (int i = 1; i + 1 < rows; ++i) {
-    if (!dark[i] && dark[i - 1] && dark[i + 1]) dark[i] = 1;
-  }
-  int best_len = 0;
-  int best_end = 0;
-  int len = 0;
-  for (int i = 0; i < rows; ++i) {
-    len = dark[i] ? len + 1 : 0;
-    if (len > best_len) {
-      best_len = len;
-      best_end = i;
-    }
-  }
-  return best_len >= kMinRun && best_len <= kMaxRun ? best_end : 0;
-}
-
 // Least squares line v = a + b × u.
 struct Line {
   double a = 0;
@@ -71,18 +52,38 @@ MarkTable FindMarkRow(ImageView image) {
   const int w = image.width();
   const int rows = std::min(kRowBandBottom + 1, image.height());
   if (w <= 0 || rows <= 0) return table;
-  std::vector<unsigned char> dark(static_cast<std::size_t>(w) * static_cast<std::size_t>(rows), 0);
-  for (int y = 0; y < rows; ++y) {
+  // Row by row with a running run per column, so the band is read once in memory order. A light
+  // row between two dark ones counts as dark, the row above seen as already bridged; the longest
+  // run wins, the upper one on a tie.
+  const auto n = static_cast<std::size_t>(w);
+  std::vector<std::uint8_t> raw(n), next(n), bridged(n, 0);
+  std::vector<std::int16_t> len(n, 0), best_len(n, 0), best_end(n, 0);
+  auto dark_row = [&](int y, std::vector<std::uint8_t>& out) {
+    if (y >= rows) return std::fill(out.begin(), out.end(), 0);
     const std::uint8_t* p = image.Row(y);
-    unsigned char* column = dark.data() + y;
-    for (int x = 0; x < w; ++x, p += 3, column += rows) {
-      *column = p[0] < kStripDarkBelow && p[1] < kStripDarkBelow && p[2] < kStripDarkBelow;
+    for (std::size_t x = 0; x < n; ++x, p += 3) {
+      out[x] = p[0] < kStripDarkBelow && p[1] < kStripDarkBelow && p[2] < kStripDarkBelow;
     }
+  };
+  dark_row(0, raw);
+  for (int y = 0; y < rows; ++y) {
+    dark_row(y + 1, next);
+    const bool inner = y > 0 && y + 1 < rows;  // the band's first and last rows are never bridged
+    for (std::size_t x = 0; x < n; ++x) {
+      const std::uint8_t d = raw[x] | (inner & bridged[x] & next[x]);
+      bridged[x] = d;
+      len[x] = d ? static_cast<std::int16_t>(len[x] + 1) : std::int16_t{0};
+      if (len[x] > best_len[x]) {
+        best_len[x] = len[x];
+        best_end[x] = static_cast<std::int16_t>(y);
+      }
+    }
+    raw.swap(next);
   }
-  table.column_bottom.assign(static_cast<std::size_t>(w), 0);
+  table.column_bottom.assign(n, 0);
   auto& bottom = table.column_bottom;
-  for (int x = 0; x < w; ++x) {
-    bottom[static_cast<std::size_t>(x)] = ColumnBottom(dark.data() + static_cast<std::size_t>(x) * rows, rows);
+  for (std::size_t x = 0; x < n; ++x) {
+    if (best_len[x] >= kMinRun && best_len[x] <= kMaxRun) bottom[x] = best_end[x];
   }
   for (int x = 1; x + 1 < w; ++x) {
     const auto i = static_cast<std::size_t>(x);
