@@ -3,6 +3,7 @@
 
 #include "recognition/halve.h"
 #include "recognition/image_files.h"
+#include "recognition/page_geometry.h"
 #include "recognition/sheet_recognition.h"
 #include "recognition/sheet_renderer.h"
 
@@ -51,6 +52,50 @@ void BM_PageToDecodedSheet(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PageToDecodedSheet)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A page a feeder turned and a scanner rescaled: read through its measured geometry.
+const Image& TurnedPage() {
+  static const Image page = [] {
+    RenderOptions options;
+    options.seed = 43;
+    options.rotation = -1.5;
+    options.scale = 0.98;
+    options.shift_y = 20;
+    options.noise = 8;
+    return RenderSheet(RandomSheetContent(43), options).page;
+  }();
+  return page;
+}
+
+void BM_PageToDecodedSheetTurned(benchmark::State& state) {
+  const PageView page = AsPage(TurnedPage());
+  const RecognitionSettings settings;
+  for (auto _ : state) {
+    const Image analysis = MakeAnalysisImage(page);
+    const SheetRecognition r = RecognizeSheet(analysis, settings);
+    if (!r.decoded || r.geometry.straight) state.SkipWithError("the page was not read through its geometry");
+    benchmark::DoNotOptimize(r.sheet.suhom.data());
+  }
+}
+BENCHMARK(BM_PageToDecodedSheetTurned)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The geometry step on its own: the mark row of the top band and the fit of its line and
+// spacing; beside it the timing strip every page also goes through.
+void BM_PageGeometry(benchmark::State& state) {
+  const Image analysis = MakeAnalysisImage(AsPage(state.range(0) ? TurnedPage() : ScannedPage()));
+  for (auto _ : state) {
+    const PageGeometry g = MeasurePageGeometry(FindMarkRow(analysis), analysis.width());
+    if (!g.problem.empty()) state.SkipWithError("no geometry");
+    benchmark::DoNotOptimize(g.skew);
+  }
+}
+BENCHMARK(BM_PageGeometry)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_TimingStrip(benchmark::State& state) {
+  const Image analysis = MakeAnalysisImage(AsPage(ScannedPage()));
+  for (auto _ : state) benchmark::DoNotOptimize(FindTimingMarks(analysis).marks.data());
+}
+BENCHMARK(BM_TimingStrip)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The floor for reading sheet files: decompressing one scanned page stored as JPEG (quality 90),
 // against decompressing and recognising it.

@@ -8,6 +8,12 @@ namespace {
 constexpr double kFar = 1e8;
 }  // namespace
 
+double CellRowOffset(const GridGeometry& geometry, int r) {
+  // trunc, not floor: the offset rounds half up for the positive values a sheet has.
+  const double offset = -static_cast<double>(geometry.row_start) + std::trunc(geometry.row_pitch * (r - 1) + 0.5) + 35;
+  return std::isfinite(offset) ? std::clamp(offset, -kFar, kFar) : kFar;
+}
+
 CellGrid BuildCellGrid(const MarkTable& marks, const GridGeometry& geometry) {
   CellGrid grid;
   grid.columns.resize(marks.marks.size());
@@ -15,6 +21,10 @@ CellGrid BuildCellGrid(const MarkTable& marks, const GridGeometry& geometry) {
     const int baseline = marks.marks[i].baseline;
     auto& column = grid.columns[i];
     column.fill(Cell());
+    for (Cell& cell : column) {
+      cell.left = marks.marks[i].left;
+      cell.right = marks.marks[i].right;
+    }
     column[0].top = baseline - 8;
     column[0].bottom = baseline;
     for (int r = 1; r <= kCellRows; ++r) {

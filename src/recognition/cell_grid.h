@@ -35,6 +35,10 @@ struct CellRect {
 struct Cell {
   int top = 0;  // inclusive image rows
   int bottom = 0;
+  // First image column and last column + 1: the mark's own columns, unless a turned or
+  // rescaled page moves the cell sideways (page_geometry.h).
+  int left = 0;
+  int right = 0;
   // What sampling last found here (sampling.h) and the area it counted.
   CellState state = CellState::kNotSampled;
   CellRect rect;
@@ -51,7 +55,12 @@ struct CellGrid {
 };
 
 // Row 0: baseline − 8 .. baseline. Row r ≥ 1: top = baseline − start + trunc(pitch × (r − 1) + 0.5)
-// + 35, twelve rows tall. Every cell starts not sampled with an all-zero rectangle.
+// + 35, twelve rows tall. Every cell takes its mark's columns and starts not sampled with an
+// all-zero rectangle.
 CellGrid BuildCellGrid(const MarkTable& marks, const GridGeometry& geometry);
+
+// How far below its mark's baseline cell row r (1..45) begins on a straight page, in image rows:
+// −start + trunc(pitch × (r − 1) + 0.5) + 35, kept inside the int range for absurd settings.
+double CellRowOffset(const GridGeometry& geometry, int r);
 
 }  // namespace dapan::recognition

@@ -30,10 +30,9 @@ int CountDark(ImageView image, const CellRect& rect, int threshold) {
 
 int CellSampler::SampleCell(int m, int r) {
   if (!InRange(m, r) || m > static_cast<int>(grid_.columns.size())) return 0;
-  const TimingMark& mark = marks_.mark(m);
   Cell& cell = grid_.cell(m, r);
-  cell.rect = {Clamp(std::int64_t{mark.left} - params_.add_width), Clamp(std::int64_t{cell.top} - params_.add_height),
-               Clamp(std::int64_t{mark.right} + params_.add_width),
+  cell.rect = {Clamp(std::int64_t{cell.left} - params_.add_width), Clamp(std::int64_t{cell.top} - params_.add_height),
+               Clamp(std::int64_t{cell.right} + params_.add_width),
                Clamp(std::int64_t{cell.bottom} + params_.add_height)};
   const int count = CountDark(image_, cell.rect, params_.threshold);
   cell.state = count >= params_.min_dark ? CellState::kMarked : CellState::kUnmarked;

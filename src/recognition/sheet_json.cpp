@@ -101,6 +101,23 @@ std::string PageJson(std::string_view file, int page, int marks, const std::vect
   return out;
 }
 
+void AddGeometryJson(std::string& page_json, const PageGeometry& geometry) {
+  if (!geometry.measured || page_json.empty() || page_json.back() != '}') return;
+  auto number = [](double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string s = text;
+    // No "-0.00": a value that rounds to zero is written as zero.
+    if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+    return s;
+  };
+  page_json.pop_back();
+  page_json += ", \"geometry\": {\"skew\": " + number(geometry.skew, 2) +
+               ", \"scale_x\": " + number(geometry.scale_x, 4) + ", \"scale_y\": " + number(geometry.scale_y, 4) +
+               ", \"offset_x\": " + number(geometry.offset_x, 1) + ", \"offset_y\": " + number(geometry.offset_y, 1) +
+               ", \"straight\": " + (geometry.straight ? "true" : "false") + "}}";
+}
+
 std::string FileErrorJson(std::string_view file, std::string_view error) {
   return "{\"file\": " + JsonString(file) + ", \"error\": " + JsonString(error) + "}";
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "recognition/decoded_sheet.h"
+#include "recognition/page_geometry.h"
 
 namespace dapan::recognition {
 
@@ -16,6 +17,10 @@ std::string JsonString(std::string_view text);
 // {"file": …, "page": …, "marks": …, "problems": […]} and, when sheet is given, every field.
 std::string PageJson(std::string_view file, int page, int marks, const std::vector<std::string>& problems,
                      const DecodedSheet* sheet);
+
+// Adds "geometry": {"skew": degrees, "scale_x", "scale_y", "offset_x", "offset_y" (analysis
+// pixels), "straight"} as the last member of a PageJson object; nothing when it was not measured.
+void AddGeometryJson(std::string& page_json, const PageGeometry& geometry);
 
 // {"file": …, "error": …}
 std::string FileErrorJson(std::string_view file, std::string_view error);

@@ -263,18 +263,23 @@ void DrawSmudges(Canvas& canvas, Random& random, int width, int height, int coun
   }
 }
 
-// The page as fed: turned, rotated about its centre and shifted; paper outside the sheet.
+// The page as fed: turned, rotated about its centre and shifted; paper outside the sheet. A
+// scale other than 1 scans it all at another resolution: from the top left corner, and the
+// image grows or shrinks with it.
 Image Place(const Image& sheet, const RenderOptions& options) {
   const double angle = options.rotation * std::numbers::pi / 180;
-  if (angle == 0 && options.shift_x == 0 && options.shift_y == 0 && !options.upside_down) return sheet;
+  const double scale = options.scale > 0 ? options.scale : 1;
+  if (angle == 0 && options.shift_x == 0 && options.shift_y == 0 && !options.upside_down && scale == 1) return sheet;
   const int w = sheet.width(), h = sheet.height();
-  Image out(w, h);
+  const int out_w = std::max(1, static_cast<int>(std::lround(w * scale)));
+  const int out_h = std::max(1, static_cast<int>(std::lround(h * scale)));
+  Image out(out_w, out_h);
   const double c = std::cos(angle), s = std::sin(angle);
   const double cx = w / 2.0, cy = h / 2.0;
-  for (int y = 0; y < h; ++y) {
+  for (int y = 0; y < out_h; ++y) {
     std::uint8_t* o = out.Row(y);
-    for (int x = 0; x < w; ++x, o += 3) {
-      double px = x + 0.5 - options.shift_x - cx, py = y + 0.5 - options.shift_y - cy;
+    for (int x = 0; x < out_w; ++x, o += 3) {
+      double px = (x + 0.5) / scale - options.shift_x - cx, py = (y + 0.5) / scale - options.shift_y - cy;
       if (options.upside_down) px = -px, py = -py;
       // Inverse rotation (counter-clockwise on screen, where y points down).
       const double sx = c * px - s * py + cx - 0.5, sy = s * px + c * py + cy - 0.5;

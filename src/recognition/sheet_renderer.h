@@ -24,6 +24,8 @@ struct RenderOptions {
   double rotation = 0;       // degrees, counter-clockwise, about the page centre
   double shift_x = 0;        // scanner pixels
   double shift_y = 0;
+  double scale = 1;          // scanner resolution against the nominal one (1.02: 204 instead of
+                             // 200 DPI): the whole page, its size included, grows with it
   double noise = 0;          // scanner noise: amplitude in grey levels (0..255)
   int blur = 0;              // box blur radius in scanner pixels
   double darkness = 0.85;    // pencil darkness, 0 (none) .. 1 (black)
@@ -34,6 +36,9 @@ struct RenderOptions {
   bool extra_mark = false;   // a 30th timing mark right of mark 1
   bool upside_down = false;  // fed the wrong way round: the marks end up at the bottom
 };
+
+// The nominal scanner resolution the sheet is drawn at, for shifts given in millimetres.
+inline constexpr double kRenderDpi = 200;
 
 struct RenderedSheet {
   Image page;          // scanner resolution, 24-bit

@@ -60,6 +60,28 @@ TEST_F(AnalyseSheetTest, WrongMarkCountIsRejectedBeforeTheTable) {
   EXPECT_TRUE(ImageFiles().empty());
 }
 
+TEST_F(AnalyseSheetTest, TurnedSheetsAreStoredOrRejectedWithTheTurn) {
+  recognition::RenderOptions turned;
+  turned.rotation = 1.5;
+  turned.scale = 0.98;
+  const AnalyseResult read = Read(CleanContent(), turned);
+  ASSERT_EQ(read.outcome, SheetOutcome::kStored) << Joined(read.problems);
+  EXPECT_TRUE(dialogs.shown().empty());
+  ASSERT_EQ(Records().size(), 1u);
+  EXPECT_EQ(Records()[0].ox1, recognition::OxText(CleanContent().answers[0]));
+
+  recognition::RenderOptions too_far;
+  too_far.rotation = -3;
+  dialogs.Queue(kRejectionNext);
+  const AnalyseResult rejected = Read(CleanContent("7654321"), too_far);
+  EXPECT_EQ(rejected.outcome, SheetOutcome::kRejected);
+  ASSERT_EQ(rejected.problems.size(), 1u);
+  EXPECT_EQ(rejected.problems[0], "기울어짐 3.0° (2.5°까지 읽음, 용지를 바로 놓고 다시 스캔)");
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].kind, Kind::kRejection);
+  EXPECT_EQ(Records().size(), 1u);
+}
+
 TEST_F(AnalyseSheetTest, StudentNumberChecksOnRenderedSheets) {
   // Seven digits pass; a gap between marked digits is "학번".
   EXPECT_EQ(Read(CleanContent("1234567")).outcome, SheetOutcome::kStored);

@@ -23,7 +23,8 @@ inline const recognition::Image& SheetImage(const recognition::DecodedSheet& con
   static std::map<std::string, recognition::Image> cache;
   std::string key = content.hakgwa + "|" + content.hak + "|" + content.suhom + "|" + content.ungsi + "|" +
                     content.chul + content.sex + content.dong1 + content.dong2 + "|" +
-                    std::to_string(options.missing_mark) + "|" + std::to_string(options.seed);
+                    std::to_string(options.missing_mark) + "|" + std::to_string(options.seed) + "|" +
+                    std::to_string(options.rotation) + "|" + std::to_string(options.scale);
   for (const auto& subject : content.answers) {
     for (const auto& answer : subject) key += answer + ",";
   }

@@ -12,7 +12,16 @@ MARK_PROBLEM_28 = ("타이밍 마크 29개가 정상인데 28개로 인식함, �
 
 
 def lines(text):
-    return [json.loads(line) for line in text.splitlines()]
+    """The pages of decode or render output; decode's measured geometry is left out (it is
+    checked on its own below), so what was read compares with what was drawn."""
+    pages = [json.loads(line) for line in text.splitlines()]
+    for page in pages:
+        page.pop("geometry", None)
+    return pages
+
+
+def geometry(text):
+    return [json.loads(line).get("geometry") for line in text.splitlines()]
 
 
 class Render(CliTestCase):
@@ -48,7 +57,27 @@ class Render(CliTestCase):
         self.assertEqual(truth["OX1"][:4], "0500")
         self.assertEqual(truth["SEX"], "*")
         code, decoded, _ = run("decode", out_png)
-        self.assertEqual(decoded, out)
+        self.assertEqual(lines(decoded), lines(out))
+
+    def test_scale_and_shift_in_millimetres(self):
+        plain, scaled, shifted = (os.path.join(self.dir, n) for n in ("p.png", "s.png", "m.png"))
+        run("render", "--seed", "4", plain)
+        code, _, err = run("render", "--seed", "4", "--scale", "1.03", scaled)
+        self.assertEqual(code, 0, err)
+        run("render", "--seed", "4", "--shift-x", "5", "--shift-y", "-2", shifted)
+        with Image.open(plain) as p, Image.open(scaled) as s, Image.open(shifted) as m:
+            # A scan at 206 DPI of the same paper: the image grows with the page.
+            self.assertEqual(s.size, (1648, 1854))
+            self.assertEqual(m.size, p.size)
+            # The rightmost timing mark's left edge on row 48: 1500 at 200 DPI, 1545 scaled,
+            # 39 pixels (5 mm) further right when shifted (the mark is 28 rows tall, so the
+            # 16-pixel shift up keeps row 48 inside it).
+            def left_edge(image, row, start):  # start: between marks 2 and 1
+                grey = image.convert("L")
+                return next(x for x in range(start, grey.width) if grey.getpixel((x, row)) < 128)
+            self.assertEqual(left_edge(p, 48, 1475), 1500)
+            self.assertIn(left_edge(s, 50, 1520), (1545, 1546))
+            self.assertIn(left_edge(m, 40, 1520), (1539, 1540))
 
     def test_bad_arguments(self):
         self.write("bad.json", "{not json")
@@ -58,6 +87,7 @@ class Render(CliTestCase):
                      ["--sheet", os.path.join(self.dir, "bad_field.json"), png],
                      ["--sheet", os.path.join(self.dir, "none.json"), png],
                      ["--rotation", "abc", png], ["--ink", "green", png], ["--missing-mark", "30", png],
+                     ["--scale", "0.3", png], ["--scale", "x", png], ["--shift-x", "100", png], ["--shift-y", png],
                      ["--seed", "1"], [os.path.join(self.dir, "x.gif")], ["--frobnicate", "1", png]):
             with self.subTest(args=args):
                 code, _, err = run("render", *args)
@@ -86,7 +116,7 @@ class Decode(CliTestCase):
         self.assertEqual(len(results), 4)
         self.assertEqual(results[0]["file"], broken)
         self.assertIn("JPEG", results[0]["error"])
-        self.assertEqual(json.dumps(results[1], ensure_ascii=False, separators=(", ", ": ")) + "\n", truth)
+        self.assertEqual(results[1], lines(truth)[0])
         self.assertIn("error", results[2])
         self.assertIn("error", results[3])
 
@@ -125,6 +155,29 @@ class Decode(CliTestCase):
         self.assertNotEqual(moved["answers"], lines(truth)[0]["answers"])
         self.assertEqual(lines(run("decode", "--pitch", "18.01", "--start", "26", "--add-width", "3",
                                    "--add-height", "1", path)[1]), lines(truth))
+
+    def test_geometry_of_each_page(self):
+        straight, _ = self.render("straight.png", "--seed", "13")
+        turned, truth = self.render("turned.png", "--seed", "13", "--rotation", "-1.2", "--scale", "0.98")
+        far, _ = self.render("far.png", "--seed", "13", "--rotation", "2.7")
+        missing, _ = self.render("missing.png", "--missing-mark", "5")
+        code, out, _ = run("decode", straight, turned, far, missing)
+        self.assertEqual(code, 0)
+        g = geometry(out)
+        self.assertEqual(set(g[0]), {"skew", "scale_x", "scale_y", "offset_x", "offset_y", "straight"})
+        self.assertTrue(g[0]["straight"])
+        self.assertLess(abs(g[0]["skew"]), 0.05)
+        self.assertAlmostEqual(g[0]["scale_x"], 1, delta=0.002)
+        self.assertFalse(g[1]["straight"])
+        self.assertAlmostEqual(g[1]["skew"], -1.2, delta=0.05)
+        self.assertAlmostEqual(g[1]["scale_x"], 0.98, delta=0.003)
+        self.assertEqual(lines(out)[1], lines(truth)[0], "the turned page reads exactly")
+        # Turned beyond what is read: rejected with the turn, never read.
+        self.assertAlmostEqual(g[2]["skew"], 2.7, delta=0.05)
+        self.assertEqual(lines(out)[2], {"file": far, "page": 1, "marks": 29,
+                                         "problems": ["기울어짐 2.7° (2.5°까지 읽음, 용지를 바로 놓고 다시 스캔)"]})
+        # Without a row of 29 marks there is nothing to measure.
+        self.assertIsNone(g[3])
 
     def test_other_formats_and_depths_written_by_pillow(self):
         path, truth = self.render("s.png", "--seed", "12")

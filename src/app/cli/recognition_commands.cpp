@@ -23,7 +23,8 @@ using namespace dapan::recognition;
 constexpr const char* kDecodeUsage =
     "decode [--sensitivity I] [--min-dark N] [--add-width N] [--add-height N] [--pitch X] [--start N] FILE...";
 constexpr const char* kRenderUsage =
-    "render [--seed N] [--sheet FILE.json] [--quality Q] [--rotation DEG] [--shift DX,DY] [--noise A] [--blur R]\n"
+    "render [--seed N] [--sheet FILE.json] [--quality Q] [--rotation DEG] [--shift DX,DY] [--shift-x MM]\n"
+    "         [--shift-y MM] [--scale S] [--noise A] [--blur R]\n"
     "         [--darkness D] [--partial P] [--ink pencil|black|blue] [--smudges N] [--missing-mark K]\n"
     "         [--extra-mark] [--upside-down] [--size W,H] OUTPUT.png|OUTPUT.jpg...";
 
@@ -57,8 +58,10 @@ void DecodeFile(Context& ctx, const std::string& name, const RecognitionSettings
     const Image analysis = MakeAnalysisImage(page.view());
     page = Page();
     const SheetRecognition r = RecognizeSheet(analysis, settings);
-    ctx.out << PageJson(name, pages.pages_read(), r.marks.count(), r.problems.items(), r.decoded ? &r.sheet : nullptr)
-            << "\n";
+    std::string line =
+        PageJson(name, pages.pages_read(), r.marks.count(), r.problems.items(), r.decoded ? &r.sheet : nullptr);
+    AddGeometryJson(line, r.geometry);
+    ctx.out << line << "\n";
   }
   if (!pages.error().empty()) ctx.out << FileErrorJson(name, pages.error()) << "\n";
   ctx.out.flush();
@@ -154,6 +157,13 @@ std::string ApplyOption(RenderRequest& request, const std::string& name, const s
   if (name == "quality") return need_int(request.quality, 1, 100);
   if (name == "rotation") return need_number(o.rotation, -45, 45);
   if (name == "shift") return need_pair(o.shift_x, o.shift_y, -500, 500);
+  if (name == "shift-x" || name == "shift-y") {  // millimetres on the paper: right and down
+    double mm = 0;
+    if (std::string e = need_number(mm, -60, 60); !e.empty()) return e;
+    (name == "shift-x" ? o.shift_x : o.shift_y) = mm / 25.4 * kRenderDpi;
+    return {};
+  }
+  if (name == "scale") return need_number(o.scale, 0.5, 2);
   if (name == "size") {
     double w = 0, h = 0;
     if (std::string e = need_pair(w, h, 64, 10000); !e.empty()) return e;
