@@ -8,9 +8,9 @@
 
 namespace dapan::recognition {
 
-// A clean mark fills its bubble: at least 84 dark pixels at every sensitivity that reads it,
-// while a blank bubble counts 0. No count at or above this is doubtful, whatever min_dark is,
-// so that a clean mark never is.
+// A clean mark fills its bubble: 83 dark pixels or more at every sensitivity that reads it at
+// all, while a blank bubble counts 0. No count at or above this, under half of a clean mark, is
+// doubtful whatever min_dark is, so that a clean mark never is.
 inline constexpr int kDoubtCeiling = 40;
 
 // Doubtful counts: from half of min_dark (rounded up) to below three times min_dark, and below
