@@ -19,6 +19,7 @@ inline constexpr std::string_view kAddWidth = "imcard_sEdit2";       // default 
 inline constexpr std::string_view kAddHeight = "imcard_sEdit3";      // default "1"
 inline constexpr std::string_view kRowPitch = "imcard_Edit1";        // default "18.01"
 inline constexpr std::string_view kRowStart = "im_Edit2";            // default "26"
+inline constexpr std::string_view kDoubtCheck = "imcard_CheckBox7";  // default "1" (ticked)
 inline constexpr std::string_view kScanner = "cur_twain_source";     // default ""
 inline constexpr std::string_view kManufacturer = "Manufacturer";
 inline constexpr std::string_view kProductFamily = "ProductFamily";
@@ -38,6 +39,7 @@ inline constexpr std::string_view kAddWidthDefault = "3";
 inline constexpr std::string_view kAddHeightDefault = "1";
 inline constexpr std::string_view kRowPitchDefault = "18.01";
 inline constexpr std::string_view kRowStartDefault = "26";
+inline constexpr std::string_view kDoubtCheckDefault = "1";
 }  // namespace settings
 
 class SettingsFile {

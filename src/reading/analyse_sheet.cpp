@@ -92,6 +92,10 @@ std::optional<AnalyseResult> Analysis::CheckFieldsLoop() {
     // The answers are checked once: corrections of the fields are validated again, the answers
     // the operator saved are taken as they are.
     if (pass == 0) CheckAnswers(sheet(), subject_mask_, context_.choices, state_.problems());
+    if (pass == 0 && context_.choices.doubt_check) {
+      const recognition::SheetRecognition& r = state_.recognition;
+      CheckDoubtfulAnswers(r.grid, r.params.min_dark, subject_mask_, state_.problems());
+    }
     if (state_.problems().count() == 0) return std::nullopt;
     const int result = context_.dialogs->ShowCorrection(state_);
     if (result == kCorrectionSaved) continue;

@@ -27,6 +27,7 @@ struct ReadingChoices {
   bool roster_check = true;  // "명단에서 학번 비교 검사"
   bool blank_check = true;   // "공백검사": unanswered exam questions of ticked subjects
   bool multi_check = true;   // "중복검사": more marks than the key has correct options
+  bool doubt_check = true;   // "애매한 표기 검사": answers with a doubtful cell (faint marks)
   CorrectOptionCounts correct_options{};
 };
 

@@ -1,6 +1,7 @@
 #include "reading/sheet_checks.h"
 
 #include "base/text.h"
+#include "recognition/doubtful_cells.h"
 
 namespace dapan::reading {
 
@@ -44,6 +45,23 @@ void CheckAnswers(const DecodedSheet& sheet, int subject_mask, const ReadingChoi
       const bool too_many = choices.multi_check && !answer.empty() && static_cast<int>(answer.size()) > correct;
       const bool blank = choices.blank_check && answer.empty() && correct > 0;
       if (too_many || blank) problems.Add(AnswerProblem(s + 1, q + 1, answer));
+    }
+  }
+}
+
+void CheckDoubtfulAnswers(const recognition::CellGrid& grid, int min_dark, int subject_mask, ProblemList& problems) {
+  const int marks = static_cast<int>(grid.columns.size());
+  for (int s = 1; s <= kSubjectCount; ++s) {
+    if (!TakesSubject(subject_mask, s - 1)) continue;
+    for (int q = 1; q <= kQuestionCount; ++q) {
+      for (int option = 1; option <= kOptionCount; ++option) {
+        const int mark = recognition::AnswerMark(s, option);
+        if (mark < 1 || mark > marks) continue;
+        const recognition::Cell& cell = grid.cell(mark, recognition::AnswerRow(q));
+        if (cell.state == recognition::CellState::kNotSampled || !recognition::IsDoubtful(cell.dark, min_dark)) continue;
+        problems.Add(AnswerProblem(s, q, "?"));
+        break;
+      }
     }
   }
 }

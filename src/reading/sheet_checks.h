@@ -3,6 +3,7 @@
 // the operator's choices, and the answers against the answer key. Each adds its problem texts
 // to the problem list in the order the operator reads them.
 #include "reading/reading_choices.h"
+#include "recognition/cell_grid.h"
 #include "recognition/decoded_sheet.h"
 #include "recognition/problem_list.h"
 
@@ -30,6 +31,12 @@ void CheckFields(const recognition::DecodedSheet& sheet, int department, int sub
 // light to read.
 void CheckAnswers(const recognition::DecodedSheet& sheet, int subject_mask, const ReadingChoices& choices,
                   recognition::ProblemList& problems);
+
+// For the ticked subjects, "%d_%d번(?)" once for every question with a doubtful cell among its
+// five (recognition/doubtful_cells.h): a mark so faint, small or half erased that the operator
+// should look at it, whichever way it was read. Takes the cells as sampled.
+void CheckDoubtfulAnswers(const recognition::CellGrid& grid, int min_dark, int subject_mask,
+                          recognition::ProblemList& problems);
 
 // "%d_%d번(%s)"
 std::string AnswerProblem(int subject, int question, std::string_view answer);

@@ -42,6 +42,7 @@ struct Cell {
   // What sampling last found here (sampling.h) and the area it counted.
   CellState state = CellState::kNotSampled;
   CellRect rect;
+  int dark = 0;  // the dark pixels counted then (what min_dark is held against)
 };
 
 struct CellGrid {

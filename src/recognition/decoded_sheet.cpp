@@ -56,10 +56,10 @@ DecodedSheet DecodeSheet(CellSampler& sampler) {
   sheet.dong2 = Choice(sampler, kDongMark, kDong2Row, 2);
   sheet.name.clear();
 
-  // Option 1 is the leftmost of a subject's five marks: step −1 from mark 20 − 5s.
+  // Option 1 is the leftmost of a subject's five marks: step −1 from there.
   for (int s = 1; s <= kSubjectCount; ++s) {
     for (int q = 1; q <= kQuestionCount; ++q) {
-      const int mask = sampler.ReadMarkMask(20 - 5 * s, 4 + 2 * q, -1, kOptionCount);
+      const int mask = sampler.ReadMarkMask(AnswerMark(s, 1), AnswerRow(q), -1, kOptionCount);
       sheet.answers[static_cast<std::size_t>(s - 1)][static_cast<std::size_t>(q - 1)] = AnswerFromMask(mask);
     }
   }

@@ -35,6 +35,7 @@ int CellSampler::SampleCell(int m, int r) {
                Clamp(std::int64_t{cell.right} + params_.add_width),
                Clamp(std::int64_t{cell.bottom} + params_.add_height)};
   const int count = CountDark(image_, cell.rect, params_.threshold);
+  cell.dark = count;
   cell.state = count >= params_.min_dark ? CellState::kMarked : CellState::kUnmarked;
   return count;
 }

@@ -65,7 +65,7 @@ std::string JsonString(std::string_view text) {
 }
 
 std::string PageJson(std::string_view file, int page, int marks, const std::vector<std::string>& problems,
-                     const DecodedSheet* sheet) {
+                     const DecodedSheet* sheet, const std::vector<DoubtfulCell>& doubtful) {
   std::string out = "{\"file\": " + JsonString(file) + ", \"page\": " + std::to_string(page) +
                     ", \"marks\": " + std::to_string(marks) + ", \"problems\": [";
   for (std::size_t i = 0; i < problems.size(); ++i) {
@@ -96,6 +96,17 @@ std::string PageJson(std::string_view file, int page, int marks, const std::vect
     for (std::size_t s = 0; s < sheet->answers.size(); ++s) {
       Field(out, "OX" + std::to_string(s + 1), ResponseText(sheet->answers[s]));
     }
+  }
+  if (!doubtful.empty()) {
+    out += ", \"doubtful\": [";
+    for (std::size_t i = 0; i < doubtful.size(); ++i) {
+      const DoubtfulCell& cell = doubtful[i];
+      out += i > 0 ? ", " : "";
+      out += "{\"mark\": " + std::to_string(cell.mark) + ", \"row\": " + std::to_string(cell.row);
+      if (cell.dark >= 0) out += ", \"dark\": " + std::to_string(cell.dark);
+      out += "}";
+    }
+    out += "]";
   }
   out += "}";
   return out;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -243,6 +244,43 @@ void DrawMark(Canvas& canvas, Random& random, double cx, double cy, const Render
   });
 }
 
+// The line u·cos + v·sin = t that leaves `share` of the unit disc on its lower side (the
+// disc's area beyond t is (acos t − t √(1 − t²)) / π).
+double CutForShare(double share) {
+  double lo = -1, hi = 1;
+  for (int i = 0; i < 40; ++i) {
+    const double t = (lo + hi) / 2;
+    const double beyond = (std::acos(t) - t * std::sqrt(1 - t * t)) / std::numbers::pi;
+    (1 - beyond < share ? lo : hi) = t;
+  }
+  return (lo + hi) / 2;
+}
+
+void DrawFaint(Canvas& canvas, Random& random, double cx, double cy, const FaintMark& faint,
+               const RenderOptions& options) {
+  const double amount = std::clamp(faint.amount, 0.0, 1.0);
+  const double pencil = std::clamp(options.darkness, 0.0, 1.0);
+  const double opacity = faint.style == Faint::kLight ? amount : pencil;
+  const double cut = faint.style == Faint::kPartial ? CutForShare(amount) : 1.0;
+  const double angle = random.Next() * 2 * std::numbers::pi;
+  // Eraser strokes: the graphite left varies in bands across the bubble, `amount` on average.
+  const double stroke = random.Next() * std::numbers::pi;
+  const double phase = random.Next() * 2 * std::numbers::pi;
+  cx += (random.Next() - 0.5) * 3;
+  cy += (random.Next() - 0.5) * 2;
+  const double rx = kBubbleRx + 1 + random.Next(), ry = kBubbleRy + 1 + random.Next();
+  canvas.Ellipse(cx, cy, rx, ry, 1, [&](int x, int y, double d, double u, double v) {
+    if (u * std::cos(angle) + v * std::sin(angle) > cut) return;
+    const double edge = std::clamp((1 - d) * std::min(rx, ry) + 0.5, 0.0, 1.0);
+    double a = edge * opacity * (0.8 + 0.2 * random.Next());
+    if (faint.style == Faint::kErased) {
+      const double band = 0.5 + 0.5 * std::sin(3 * (u * std::cos(stroke) + v * std::sin(stroke)) + phase);
+      a *= amount * (0.4 + 1.2 * band);
+    }
+    canvas.Blend(x, y, kGraphite, a);
+  });
+}
+
 void DrawSmudges(Canvas& canvas, Random& random, int width, int height, int count) {
   const std::vector<CellRef> cells = PrintedCells();
   for (int i = 0; i < count; ++i) {
@@ -365,6 +403,31 @@ std::string SheetContentProblem(const DecodedSheet& c) {
   return {};
 }
 
+std::optional<FaintMark> ParseFaintMark(std::string_view text) {
+  // Splits at the colons: style, mark, row, amount.
+  std::string_view parts[4];
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t colon = i < 3 ? text.find(':') : text.size();
+    if (colon == std::string_view::npos) return std::nullopt;
+    parts[i] = text.substr(0, colon);
+    text.remove_prefix(std::min(colon + 1, text.size()));
+  }
+  auto whole = [](std::string_view t, auto& value) {
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+    return ec == std::errc() && end == t.data() + t.size();
+  };
+  FaintMark faint;
+  if (parts[0] == "light") faint.style = Faint::kLight;
+  else if (parts[0] == "partial") faint.style = Faint::kPartial;
+  else if (parts[0] == "erased") faint.style = Faint::kErased;
+  else return std::nullopt;
+  if (!whole(parts[1], faint.mark) || !whole(parts[2], faint.row) || !whole(parts[3], faint.amount)) return std::nullopt;
+  if (faint.mark < 1 || faint.mark > 29 || faint.row < 1 || faint.row > 45 || !(faint.amount >= 0 && faint.amount <= 1)) {
+    return std::nullopt;
+  }
+  return faint;
+}
+
 DecodedSheet RandomSheetContent(std::uint32_t seed) {
   Random random(seed * 2654435761u + 12345u);
   auto digit = [&] { return static_cast<char>('0' + random.Below(10)); };
@@ -400,9 +463,23 @@ RenderedSheet RenderSheet(const DecodedSheet& content, const RenderOptions& opti
   DrawForm(canvas, width);
   DrawTimingMarks(canvas, width, options);
   DrawSmudges(canvas, random, width, height, options.smudges);
+  auto is_faint = [&](const CellRef& cell) {
+    return std::any_of(options.faint.begin(), options.faint.end(),
+                       [&](const FaintMark& f) { return f.mark == cell.mark && f.row == cell.row; });
+  };
   for (const CellRef& cell : MarkedCells(content, random)) {
-    DrawMark(canvas, random, CellX(width, cell.mark), CellY(cell.row), options);
+    if (!is_faint(cell)) DrawMark(canvas, random, CellX(width, cell.mark), CellY(cell.row), options);
   }
+  // A random stream of their own: adding faint marks leaves every other mark as it was.
+  Random faint_random(options.seed ^ 0x5bd1e995u);
+  for (const FaintMark& faint : options.faint) {
+    DrawFaint(canvas, faint_random, CellX(width, faint.mark), CellY(faint.row), faint, options);
+    result.faint_cells.push_back({faint.mark, faint.row, -1});
+  }
+  // Reading order: top to bottom, and within a row from the left (the higher mark number).
+  std::sort(result.faint_cells.begin(), result.faint_cells.end(),
+            [](const DoubtfulCell& a, const DoubtfulCell& b) { return a.row != b.row ? a.row < b.row : a.mark > b.mark; });
+  result.faint_cells.erase(std::unique(result.faint_cells.begin(), result.faint_cells.end()), result.faint_cells.end());
   result.page = Place(canvas.image(), options);
   BoxBlur(result.page, options.blur);
   AddNoise(result.page, random, options.noise);

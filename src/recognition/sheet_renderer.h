@@ -4,9 +4,13 @@
 // black timing marks along the top, bubbles below them at the default row pitch and start
 // offset, bubble outlines and labels in a light drop-out colour, marks in pencil or ink.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "recognition/decoded_sheet.h"
+#include "recognition/doubtful_cells.h"
 #include "recognition/image.h"
 
 namespace dapan::recognition {
@@ -15,6 +19,20 @@ enum class Ink : std::uint8_t {
   kPencil,  // grey graphite, as dark as `darkness` says
   kBlack,   // black pen
   kBlue,    // blue ballpoint: light at the default sensitivity, dark at the highest
+};
+
+// Marks a pencil leaves that are neither clearly made nor clearly absent.
+enum class Faint : std::uint8_t {
+  kLight,    // pressed lightly: the whole bubble at darkness `amount` (0..1)
+  kPartial,  // a tick or a stroke: `amount` (0..1) of the bubble filled at the pencil's darkness
+  kErased,   // rubbed out: `amount` (0..1) of a full mark's graphite left, in eraser streaks
+};
+
+struct FaintMark {
+  int mark = 0;  // 1..29 from the right
+  int row = 0;   // 1..45
+  Faint style = Faint::kLight;
+  double amount = 0;
 };
 
 struct RenderOptions {
@@ -35,6 +53,9 @@ struct RenderOptions {
   int missing_mark = 0;      // 1..29: that timing mark is not printed (0: all are)
   bool extra_mark = false;   // a 30th timing mark right of mark 1
   bool upside_down = false;  // fed the wrong way round: the marks end up at the bottom
+  // Drawn on these cells instead of whatever the content puts there (the content's answer
+  // stays the truth: it is what the examinee meant).
+  std::vector<FaintMark> faint;
 };
 
 // The nominal scanner resolution the sheet is drawn at, for shifts given in millimetres.
@@ -44,7 +65,14 @@ struct RenderedSheet {
   Image page;          // scanner resolution, 24-bit
   int marks = 29;      // timing marks recognition should find
   DecodedSheet truth;  // what it should read when it finds 29
+  // The faint cells in reading order (rows from the top, marks from the left), with no count
+  // (−1): the cells decoding should call doubtful.
+  std::vector<DoubtfulCell> faint_cells;
 };
+
+// "light:M:R:A", "partial:M:R:A" or "erased:M:R:A" (mark M 1..29, row R 1..45, amount A 0..1);
+// nullopt for anything else.
+std::optional<FaintMark> ParseFaintMark(std::string_view text);
 
 // Checks a sheet description: digits, " " (no mark) and "*" (two marks) in the single-choice
 // fields, up to 10 student-number positions, UNGSI "0".."7", answers made of digits 1..5.

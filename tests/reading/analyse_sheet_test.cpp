@@ -153,6 +153,32 @@ TEST_F(AnalyseSheetTest, DoubleMarkAgainstTheKey) {
   EXPECT_EQ(Records()[0].ungsi, "5");
 }
 
+// Small ticks on the answers of 국어 5, 영어 2 and 수학 9: read as marked, but doubtful.
+TEST_F(AnalyseSheetTest, DoubtfulAnswersOfTickedSubjectsInTheFirstPass) {
+  recognition::DecodedSheet content = CleanContent();
+  content.ungsi = "5";  // 영어 not taken: its doubtful answer is never reported
+  context.choices.subject_mask = 5;
+  recognition::RenderOptions ticks;
+  for (auto [s, q] : {std::pair{1, 5}, {2, 2}, {3, 9}}) {
+    const int option = content.answers[s - 1][q - 1][0] - '0';
+    ticks.faint.push_back({recognition::AnswerMark(s, option), recognition::AnswerRow(q), recognition::Faint::kPartial, 0.1});
+  }
+  // Saved unchanged: the fields pass and the answers are not checked again.
+  dialogs.Queue(kCorrectionSaved);
+  const AnalyseResult checked = Read(content, ticks);
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].kind, Kind::kCorrection);
+  EXPECT_EQ(Joined(dialogs.shown()[0].items), "1_5번(?), 3_9번(?)");
+  ASSERT_EQ(checked.outcome, SheetOutcome::kStored);
+  EXPECT_EQ(state.sheet().answers, content.answers) << "ticks are read as marks";
+
+  context.choices.doubt_check = false;
+  dialogs.ClearShown();
+  content.suhom = "7654321";
+  EXPECT_EQ(Read(content, ticks).outcome, SheetOutcome::kStored);
+  EXPECT_TRUE(dialogs.shown().empty());
+}
+
 TEST_F(AnalyseSheetTest, CorrectionsAreValidatedAgainButAnswersAreNot) {
   recognition::DecodedSheet content = CleanContent();
   content.hak = " ";

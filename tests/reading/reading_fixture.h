@@ -25,6 +25,10 @@ inline const recognition::Image& SheetImage(const recognition::DecodedSheet& con
                     content.chul + content.sex + content.dong1 + content.dong2 + "|" +
                     std::to_string(options.missing_mark) + "|" + std::to_string(options.seed) + "|" +
                     std::to_string(options.rotation) + "|" + std::to_string(options.scale);
+  for (const recognition::FaintMark& f : options.faint) {
+    key += "|" + std::to_string(f.mark) + ":" + std::to_string(f.row) + ":" +
+           std::to_string(static_cast<int>(f.style)) + ":" + std::to_string(f.amount);
+  }
   for (const auto& subject : content.answers) {
     for (const auto& answer : subject) key += answer + ",";
   }

@@ -124,6 +124,47 @@ TEST(CheckAnswers, BlankCheckReportsUnansweredExamQuestions) {
   }
 }
 
+TEST(CheckDoubtfulAnswers, OnceAQuestionOfTheTickedSubjects) {
+  recognition::MarkTable marks;
+  for (int k = 1; k <= 29; ++k) marks.marks.push_back({760 - 26 * k, 770 - 26 * k, 30, 30});
+  recognition::CellGrid grid = recognition::BuildCellGrid(marks, recognition::GridGeometry{});
+  for (int m = 1; m <= 15; ++m) {
+    for (int q = 1; q <= 20; ++q) {
+      grid.cell(m, recognition::AnswerRow(q)).state = recognition::CellState::kUnmarked;  // blank: 0
+    }
+  }
+  auto count = [&](int s, int q, int option, int dark) {
+    recognition::Cell& cell = grid.cell(recognition::AnswerMark(s, option), recognition::AnswerRow(q));
+    cell.state = dark >= 6 ? recognition::CellState::kMarked : recognition::CellState::kUnmarked;
+    cell.dark = dark;
+  };
+  count(1, 1, 1, 110);  // clear marks
+  count(1, 2, 3, 3);    // faint, read as blank
+  count(1, 2, 4, 12);   // and a second one on the same question: one problem
+  count(1, 20, 5, 17);
+  count(2, 7, 2, 5);    // 영어 not ticked
+  count(3, 9, 1, 6);
+  count(3, 10, 2, 18);  // clear enough
+  recognition::Cell& unsampled = grid.cell(recognition::AnswerMark(3, 3), recognition::AnswerRow(11));
+  unsampled.state = recognition::CellState::kNotSampled;  // a count left from no sampling of this sheet
+  unsampled.dark = 4;
+  struct Case {
+    int subjects;
+    int min_dark;
+    const char* problems;
+  } const cases[] = {
+      {1 | 4, 6, "1_2번(?), 1_20번(?), 3_9번(?)"},
+      {7, 6, "1_2번(?), 1_20번(?), 2_7번(?), 3_9번(?)"},
+      {0, 6, ""},
+      {1 | 4, 2, "1_2번(?)"},  // another minimum, another band: 1..5
+  };
+  for (const Case& c : cases) {
+    ProblemList problems;
+    CheckDoubtfulAnswers(grid, c.min_dark, c.subjects, problems);
+    EXPECT_EQ(Joined(problems.items()), c.problems) << c.subjects << " " << c.min_dark;
+  }
+}
+
 TEST(CheckRoster, NameFromTheRosterOrTheProblem) {
   const NameRoster roster({{5, "1234567", "홍길동"}, {5, "1234567", "둘째"}, {12, "1234567", "박민수"}});
   DecodedSheet sheet;

@@ -153,6 +153,21 @@ class Read(CliTestCase):
         _, lines, _ = self.read("--no-blank-check", "--no-multi-check", path)
         self.assertEqual(lines[0]["outcome"], "stored")
 
+    def test_doubtful_answers_unless_turned_off(self):
+        # Small ticks on the answers of 국어 5 (option 5: mark 11, row 14) and 수학 9 (option 1:
+        # mark 5, row 22): read as marks, but the operator should look at them.
+        path = self.render("ticks.png", sheet("1234567"), "--faint", "partial:11:14:0.1", "--faint", "partial:5:22:0.1")
+        _, lines, _ = self.read(path)
+        self.assertEqual((lines[0]["outcome"], lines[0]["problems"]), ("problems", ["1_5번(?)", "3_9번(?)"]))
+        _, lines, _ = self.read("--subjects", "2", "--no-roster-check", path)  # neither subject ticked
+        self.assertEqual(lines[0]["problems"], ["응시과목틀림"])
+        _, lines, _ = self.read("--no-doubt-check", path)
+        self.assertEqual(lines[0]["outcome"], "stored", lines[0])
+        records = read_dbf(os.path.join(self.dir, EXAM + ".dbf"))
+        self.assertEqual([r["OX1"][8:10] for r in records], ["16"], "the tick on 국어 5 is stored as option 5")
+        _, out, _ = run("--help")
+        self.assertIn("--no-doubt-check", out)
+
     def test_refusals(self):
         code, _, err = run("--dir", self.dir, "--exam", EXAM, "read", "--subjects", "9", "x.png")
         self.assertEqual(code, 2)

@@ -24,12 +24,14 @@ using recognition::JsonString;
 
 constexpr const char* kReadUsage =
     "read [--department CODE] [--subjects MASK] [--no-roster-check] [--no-multi-check] [--no-blank-check]\n"
-    "         [--sensitivity I] [--min-dark N] FILE|FOLDER... | --scanner NAME";
+    "         [--no-doubt-check] [--sensitivity I] [--min-dark N] FILE|FOLDER... | --scanner NAME";
 constexpr const char* kReadSummary =
     "read sheet images (JPEG, PNG, BMP, TIFF) and PDF files (200 DPI) into the exam's table; folders in\n"
     "      name order. Sheets with any problem, rejected or already stored are not stored. One JSON line\n"
     "      per page, then a summary. Without --department / --subjects each sheet's own department /\n"
     "      subjects are taken, so those two checks pass. The roster comes from 기초자료.xlsx.\n"
+    "      An answer with a faint, small or half-erased mark is a problem \"S_Q번(?)\" unless\n"
+    "      --no-doubt-check.\n"
     "      --scanner reads a SANE scanner's stack (name as `scanners` lists it) with the options the\n"
     "      reading window remembered.";
 constexpr const char* kScannersUsage = "scanners";
@@ -112,6 +114,7 @@ int Read(Context& ctx, const std::vector<std::string>& args) {
     if (arg == "--no-roster-check") { analyse.choices.roster_check = false; continue; }
     if (arg == "--no-multi-check") { analyse.choices.multi_check = false; continue; }
     if (arg == "--no-blank-check") { analyse.choices.blank_check = false; continue; }
+    if (arg == "--no-doubt-check") { analyse.choices.doubt_check = false; continue; }
     if (i + 1 >= args.size()) return Usage(ctx, arg + " needs a value");
     const std::string& value = args[++i];
     const auto number = WholeInt(value);

@@ -1,5 +1,6 @@
 // dapan-cli decode: what recognition reads from sheet images, one JSON line per page.
-// dapan-cli render: draws answer sheets and prints what decode should read from them.
+// dapan-cli render: draws answer sheets and prints what decode should read from them (with the
+// cells drawn faint as the doubtful ones).
 #include <charconv>
 #include <fstream>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/cli/command.h"
+#include "recognition/doubtful_cells.h"
 #include "recognition/halve.h"
 #include "recognition/image_files.h"
 #include "recognition/problem_list.h"
@@ -26,7 +28,8 @@ constexpr const char* kRenderUsage =
     "render [--seed N] [--sheet FILE.json] [--quality Q] [--rotation DEG] [--shift DX,DY] [--shift-x MM]\n"
     "         [--shift-y MM] [--scale S] [--noise A] [--blur R]\n"
     "         [--darkness D] [--partial P] [--ink pencil|black|blue] [--smudges N] [--missing-mark K]\n"
-    "         [--extra-mark] [--upside-down] [--size W,H] OUTPUT.png|OUTPUT.jpg...";
+    "         [--extra-mark] [--upside-down] [--size W,H] [--faint light|partial|erased:MARK:ROW:AMOUNT]...\n"
+    "         OUTPUT.png|OUTPUT.jpg...";
 
 std::optional<long long> WholeInt(const std::string& text) {
   long long value = 0;
@@ -58,8 +61,9 @@ void DecodeFile(Context& ctx, const std::string& name, const RecognitionSettings
     const Image analysis = MakeAnalysisImage(page.view());
     page = Page();
     const SheetRecognition r = RecognizeSheet(analysis, settings);
-    std::string line =
-        PageJson(name, pages.pages_read(), r.marks.count(), r.problems.items(), r.decoded ? &r.sheet : nullptr);
+    const std::vector<DoubtfulCell> doubtful = r.decoded ? DoubtfulCells(r.grid, r.params.min_dark) : std::vector<DoubtfulCell>{};
+    std::string line = PageJson(name, pages.pages_read(), r.marks.count(), r.problems.items(),
+                                r.decoded ? &r.sheet : nullptr, doubtful);
     AddGeometryJson(line, r.geometry);
     ctx.out << line << "\n";
   }
@@ -108,7 +112,10 @@ int Decode(Context& ctx, const std::vector<std::string>& args) {
 }
 
 const RegisterCommand kDecode({"decode", kDecodeUsage,
-                               "read answer sheet images (JPEG, PNG, TIFF, BMP); one JSON line per page", Decode});
+                               "read answer sheet images (JPEG, PNG, TIFF, BMP); one JSON line per page, ending in\n"
+                               "      \"doubtful\" when some cells' dark counts lie near --min-dark (faint, small or\n"
+                               "      half-erased marks)",
+                               Decode});
 
 // ---- render -------------------------------------------------------------------------------------
 
@@ -177,6 +184,19 @@ std::string ApplyOption(RenderRequest& request, const std::string& name, const s
   if (name == "partial") return need_number(o.partial, 0, 1);
   if (name == "smudges") return need_int(o.smudges, 0, 1000);
   if (name == "missing-mark") return need_int(o.missing_mark, 0, 29);
+  if (name == "faint") {
+    // One cell per flag, or several separated by commas (the description's "options").
+    for (std::size_t start = 0; start <= value.size();) {
+      const std::size_t comma = std::min(value.find(',', start), value.size());
+      const auto faint = ParseFaintMark(std::string_view(value).substr(start, comma - start));
+      if (!faint) {
+        return "faint takes light, partial or erased, a mark 1..29, a row 1..45 and an amount 0..1: light:14:10:0.4";
+      }
+      o.faint.push_back(*faint);
+      start = comma + 1;
+    }
+    return {};
+  }
   if (name == "ink") {
     if (value == "pencil") o.ink = Ink::kPencil;
     else if (value == "black") o.ink = Ink::kBlack;
@@ -286,7 +306,10 @@ int Render(Context& ctx, const std::vector<std::string>& args) {
     }
     std::vector<std::string> problems;
     if (sheet.marks != kExpectedMarks) problems.push_back(MarkCountProblem(sheet.marks));
-    ctx.out << PageJson(output, 1, sheet.marks, problems, sheet.marks == kExpectedMarks ? &sheet.truth : nullptr) << "\n";
+    const bool decoded = sheet.marks == kExpectedMarks;
+    ctx.out << PageJson(output, 1, sheet.marks, problems, decoded ? &sheet.truth : nullptr,
+                        decoded ? sheet.faint_cells : std::vector<DoubtfulCell>{})
+            << "\n";
   }
   return exit_code;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "recognition/doubtful_cells.h"
 #include "recognition/sampling.h"
 #include "widgets/sheet_picture.h"
 
@@ -53,7 +54,9 @@ QImage CorrectionPicture(const reading::SheetState& state) {
         const recognition::TimingMark& mark = r.marks.mark(m);
         Outline(picture, {mark.left - add_width, cell.top, mark.right + add_width, cell.bottom}, kWhite);
       } else if (cell.state != CellState::kNotSampled) {
-        Outline(picture, cell.rect, cell.state == CellState::kMarked ? kRed : kSilver);
+        QRgb colour = cell.state == CellState::kMarked ? kRed : kSilver;
+        if (recognition::IsDoubtful(cell.dark, r.params.min_dark)) colour = kDoubtfulOutline;
+        Outline(picture, cell.rect, colour);
       }
     }
   }

@@ -11,9 +11,13 @@
 
 namespace dapan::ui {
 
+// The outline of a doubtful cell (recognition/doubtful_cells.h), marked or not: blue, apart
+// from the red and silver of the clear cells and from the sheet's own colours.
+inline const QRgb kDoubtfulOutline = qRgb(0, 0, 255);
+
 // The correction dialog's picture: every timing mark (widened by add_width, rows of row 0) in
 // white; of rows 1..45 only the sampled cells, with the rectangle they were sampled with, red
-// when marked and silver otherwise.
+// when marked and silver otherwise, and blue when doubtful.
 QImage CorrectionPicture(const reading::SheetState& state);
 
 // The rejection notice's picture: every cell of every mark found, rows 0..45, widened by the

@@ -151,6 +151,8 @@ TFormImCard::TFormImCard(ExamWorkspace workspace, SettingsFile settings, std::ve
   CheckBox4 = Box(this, "CheckBox4", "명단에서 학번 비교 검사");
   CheckBox5 = Box(this, "CheckBox5", "공백검사");
   CheckBox6 = Box(this, "CheckBox6", "중복검사");
+  CheckBox7 = Box(this, "CheckBox7", "애매한 표기 검사");
+  CheckBox7->setToolTip(QStringLiteral("흐리거나 작거나 덜 지운 표기를 오류로 보여 줍니다."));
   ComboBox1 = new QComboBox(this);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox1->setEditable(false);
@@ -172,6 +174,7 @@ TFormImCard::TFormImCard(ExamWorkspace workspace, SettingsFile settings, std::ve
   auto* checks = new QHBoxLayout;
   checks->addWidget(CheckBox4);
   checks->addWidget(CheckBox5);
+  checks->addWidget(CheckBox7);
   checks->addWidget(CheckBox6);
   checks->addStretch();
   choices->addLayout(checks);
@@ -266,6 +269,8 @@ void TFormImCard::LoadSettings() {
   sEdit3->setText(Q(s.add_height));
   Edit1->setText(Q(s.row_pitch));
   Edit2->setText(Q(s.row_start));
+  namespace k = dapan::settings;
+  CheckBox7->setChecked(ParseInt(settings_.ReadSetting(k::kDoubtCheck, k::kDoubtCheckDefault)) != 0);
 }
 
 void TFormImCard::SaveSettings() {
@@ -276,6 +281,7 @@ void TFormImCard::SaveSettings() {
   settings_.WriteSetting(k::kAddHeight, U8(sEdit3->text()));
   settings_.WriteSetting(k::kRowPitch, U8(Edit1->text()));
   settings_.WriteSetting(k::kRowStart, U8(Edit2->text()));
+  settings_.WriteSetting(k::kDoubtCheck, CheckBox7->isChecked() ? "1" : "0");
 }
 
 void TFormImCard::LoadCorrectOptions() {
@@ -314,6 +320,7 @@ reading::ReadingChoices TFormImCard::Choices() const {
   c.roster_check = CheckBox4->isChecked();
   c.blank_check = CheckBox5->isChecked();
   c.multi_check = CheckBox6->isChecked();
+  c.doubt_check = CheckBox7->isChecked();
   c.correct_options = correct_options_;
   return c;
 }

@@ -125,6 +125,7 @@ class TFormImCard : public QDialog, private reading::RunReport {
   QCheckBox* CheckBox4 = nullptr;
   QCheckBox* CheckBox5 = nullptr;
   QCheckBox* CheckBox6 = nullptr;
+  QCheckBox* CheckBox7 = nullptr;  // "애매한 표기 검사", remembered in the settings file
   QComboBox* ComboBox1 = nullptr;
   QPushButton* AdvGlowButton4 = nullptr;
   QPushButton* AdvGlowButton3 = nullptr;

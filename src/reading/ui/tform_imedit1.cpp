@@ -114,8 +114,16 @@ TFormImEdit1::TFormImEdit1(QWidget* parent) : QDialog(parent) {
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->SetFitted(true);
   connect(Image1, &SheetPicture::imagePressed, this, &TFormImEdit1::ImagePressed);
+  // What the outline colours mean (sheet_outlines.h).
+  auto* legend = new QLabel(QStringLiteral("테두리: 빨강 표기, 회색 빈칸, 파랑 애매한 표기"), this);
+  legend->setObjectName(QStringLiteral("Label1"));
+  auto* above = new QHBoxLayout;
+  above->addWidget(CheckBox1);
+  above->addSpacing(16);
+  above->addWidget(legend);
+  above->addStretch();
   auto* right = new QVBoxLayout;
-  right->addWidget(CheckBox1);
+  right->addLayout(above);
   right->addWidget(Image1, 1);
 
   auto* layout = new QHBoxLayout(this);

@@ -49,6 +49,10 @@ inline const recognition::Image& ScannedPage(const recognition::DecodedSheet& co
                                              const recognition::RenderOptions& options = {}) {
   static std::map<std::string, recognition::Image> cache;
   std::string key = content.suhom + "|" + content.ungsi + "|" + std::to_string(options.missing_mark);
+  for (const recognition::FaintMark& f : options.faint) {
+    key += "|" + std::to_string(f.mark) + ":" + std::to_string(f.row) + ":" +
+           std::to_string(static_cast<int>(f.style)) + ":" + std::to_string(f.amount);
+  }
   for (const auto& subject : content.answers) {
     for (const auto& answer : subject) key += answer + ",";
   }

@@ -132,6 +132,7 @@ class TestImCard : public QObject {
                   {"CheckBox3", "수학"},
                   {"CheckBox4", "명단에서 학번 비교 검사"},
                   {"CheckBox5", "공백검사"},
+                  {"CheckBox7", "애매한 표기 검사"},
                   {"CheckBox6", "중복검사"}};
     for (const auto& b : kBoxes) {
       auto* box = Child<QCheckBox>(form.get(), b.name);
@@ -139,6 +140,12 @@ class TestImCard : public QObject {
       QVERIFY(box->isChecked());
     }
     QCOMPARE(Child<QCheckBox>(form.get(), "CheckBox2")->toolTip(), QStringLiteral("응시하는 과목에 체크를 해주세요."));
+    QVERIFY(form->Choices().doubt_check);
+    // The doubt check sits right after 공백검사.
+    const QWidget* blank = Child(form.get(), "CheckBox5");
+    const QWidget* doubt = Child(form.get(), "CheckBox7");
+    QCOMPARE(doubt->y(), blank->y());
+    QVERIFY(doubt->x() > blank->x() && doubt->x() < Child(form.get(), "CheckBox6")->x());
     QCOMPARE(Child(form.get(), "AdvGlowButton4")->text(), QStringLiteral("설정 + 읽기"));
     QCOMPARE(Child(form.get(), "AdvGlowButton3")->text(), QStringLiteral("답안지 리딩"));
     QCOMPARE(Child(form.get(), "BitBtn5")->text(), QStringLiteral("종료"));
@@ -224,6 +231,8 @@ class TestImCard : public QObject {
         edit->clear();
         QTest::keyClicks(edit, QString::fromUtf8(t.text));
       }
+      Child<QCheckBox>(form.get(), "CheckBox7")->click();
+      QVERIFY(!form->Choices().doubt_check);
       QTest::mouseClick(Child(form.get(), "BitBtn5"), Qt::LeftButton);
       QVERIFY(!form->isVisible());
     }
@@ -233,7 +242,7 @@ class TestImCard : public QObject {
       const char* value;
     } kSaved[] = {{"imcard_SendsorCombo", "3"}, {"imcard_sEdit1", "06"}, {"imcard_sEdit2", "4"},
                   {"imcard_sEdit3", "-1"},      {"imcard_Edit1", "17.9x"}, {"im_Edit2", "030"},
-                  {"menu_Edit1", "기말"}};
+                  {"imcard_CheckBox7", "0"},    {"menu_Edit1", "기말"}};
     for (const auto& s : kSaved) QCOMPARE(Q(settings.ReadSetting(s.key, "?")), QString::fromUtf8(s.value));
     QVERIFY(dapan::testing::ReadFile(dir() / "dapan.ini").find("[OTHER]\nkeep=1") != std::string::npos);
     // Shown again: "06" is shown as 6; the geometry texts as they were saved.
@@ -241,6 +250,53 @@ class TestImCard : public QObject {
     QCOMPARE(Child<QLineEdit>(form.get(), "sEdit1")->text(), QStringLiteral("6"));
     QCOMPARE(Child<QLineEdit>(form.get(), "Edit1")->text(), QStringLiteral("17.9x"));
     QCOMPARE(Child<QComboBox>(form.get(), "SensorCombo")->currentIndex(), 3);
+    QVERIFY(!Child<QCheckBox>(form.get(), "CheckBox7")->isChecked());
+    QVERIFY(!form->Choices().doubt_check);
+    // Ticked again, it is remembered ticked.
+    Child<QCheckBox>(form.get(), "CheckBox7")->click();
+    form->close();
+    QCOMPARE(Q(Settings().ReadSetting("imcard_CheckBox7", "?")), QStringLiteral("1"));
+    QVERIFY(Child<QCheckBox>(Open().get(), "CheckBox7")->isChecked());
+  }
+
+  // A sheet with small ticks on two answers: "%d_%d번(?)" in the correction dialog, whose picture
+  // outlines the two cells in the third colour; with the box unticked the sheet is stored as read.
+  void doubtfulMarksGoToTheCorrectionDialog() {
+    recognition::DecodedSheet content = Sheet("2019001234");
+    recognition::RenderOptions ticks;
+    for (auto [s, q] : {std::pair{1, 5}, {3, 9}}) {
+      const int option = content.answers[s - 1][q - 1][0] - '0';
+      ticks.faint.push_back({recognition::AnswerMark(s, option), recognition::AnswerRow(q), recognition::Faint::kPartial,
+                             0.1});
+    }
+    WriteTiff(dir() / "ticks.tif", {&ScannedPage(content, ticks)});
+    // Where the two cells are, found here on the same page.
+    const SheetState expected = RecognisedState(content, ticks);
+    auto form = Open();
+    ChooseDepartment5(*form);
+    DialogScript script;
+    script.When(Correction(*form), [&] {
+      dapan::ui::TFormImEdit1* dialog = Correction(*form);
+      QCOMPARE(Child<QLabel>(dialog, "Panel5")->text(), QStringLiteral(" 1_5번(?), 3_9번(?)"));
+      const QImage& picture = dialog->picture()->image();
+      for (const recognition::FaintMark& tick : ticks.faint) {
+        const recognition::CellRect& rect = expected.recognition.grid.cell(tick.mark, tick.row).rect;
+        QCOMPARE(picture.pixel(rect.x0, rect.y0), dapan::ui::kDoubtfulOutline);
+        QCOMPARE(picture.pixel(rect.x1, rect.y1), dapan::ui::kDoubtfulOutline);
+      }
+      const recognition::CellRect& clear =
+          expected.recognition.grid.cell(recognition::AnswerMark(1, 1), recognition::AnswerRow(1)).rect;  // 국어 1: 1
+      QCOMPARE(picture.pixel(clear.x0, clear.y0), qRgb(255, 0, 0));
+      QTest::mouseClick(Child(dialog, "BitBtn2"), Qt::LeftButton);  // given up
+    });
+    ReadFiles(*form, {dir() / "ticks.tif"});
+    QCOMPARE(script.pending(), 0u);
+    QCOMPARE(form->storedCount(), 0);
+
+    Child<QCheckBox>(form.get(), "CheckBox7")->setChecked(false);
+    ReadFiles(*form, {dir() / "ticks.tif"});
+    QCOMPARE(form->storedCount(), 1);
+    QCOMPARE(Cell(Grid(*form), 0, 11 + 4), QStringLiteral("5"));  // 국어 5: the tick is a mark
   }
 
   void withoutBaseDataTheRosterIsEmpty() {

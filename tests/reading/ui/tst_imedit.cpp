@@ -37,6 +37,7 @@ namespace {
 const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kSilver = qRgb(192, 192, 192);
+const QRgb kBlue = qRgb(0, 0, 255);
 
 // Types into an answer cell of a grid set up by SetupEditGrid and leaves the cell with Tab.
 void TypeIntoCell(QTableWidget* grid, int row, int column, const QString& text) {
@@ -183,6 +184,52 @@ class TestImEdit : public QObject {
     Child<QCheckBox>(&dialog, "CheckBox1")->click();
     QVERIFY(dialog.picture()->fitted());
     QVERIFY(dialog.picture()->PictureRect().height() <= dialog.picture()->viewport()->height());
+  }
+
+  // Small ticks and a half-erased mark: their cells are outlined blue, marked or not, and no
+  // other cell is. The counts are taken again here from the analysis image.
+  void correctionDialogOutlinesDoubtfulCellsInBlue() {
+    recognition::DecodedSheet content = Sheet("2019001234");
+    content.answers[1][4] = "";  // 영어 5: rubbed out
+    recognition::RenderOptions faint;
+    const struct {
+      int subject, question, option;
+      recognition::Faint style;
+      double amount;
+    } kFaint[] = {{1, 3, 4, recognition::Faint::kPartial, 0.1},
+                  {3, 11, 3, recognition::Faint::kPartial, 0.06},
+                  {2, 5, 2, recognition::Faint::kErased, 0.3}};
+    for (const auto& f : kFaint) {
+      faint.faint.push_back({recognition::AnswerMark(f.subject, f.option), recognition::AnswerRow(f.question), f.style,
+                             f.amount});
+    }
+    SheetState state = RecognisedState(content, faint);
+    TFormImEdit1 dialog;
+    QVERIFY(ShowLoaded(dialog, state));
+    QCOMPARE(Child<QLabel>(&dialog, "Label1")->text(), QStringLiteral("테두리: 빨강 표기, 회색 빈칸, 파랑 애매한 표기"));
+    const QImage& picture = dialog.picture()->image();
+    const recognition::SheetRecognition& r = state.recognition;
+    int blue = 0;
+    for (int m = 1; m <= 29; ++m) {
+      for (int row = 1; row <= 45; ++row) {
+        const recognition::Cell& cell = r.grid.cell(m, row);
+        if (cell.state == CellState::kNotSampled) continue;
+        int dark = 0;
+        for (int y = cell.rect.y0; y <= cell.rect.y1; ++y) {
+          for (int x = cell.rect.x0; x <= cell.rect.x1; ++x) {
+            const std::uint8_t* p = state.analysis.Row(y) + 3 * x;
+            dark += p[0] < 175 && p[1] < 175 && p[2] < 175;
+          }
+        }
+        const QRgb expected = dark >= 3 && dark < 18 ? kBlue : dark >= 6 ? kRed : kSilver;
+        blue += expected == kBlue;
+        QCOMPARE(picture.pixel(cell.rect.x0, cell.rect.y0), expected);
+        QCOMPARE(picture.pixel(cell.rect.x1, cell.rect.y1), expected);
+      }
+    }
+    QCOMPARE(blue, 3);
+    const recognition::Cell& tick = r.grid.cell(recognition::AnswerMark(1, 4), recognition::AnswerRow(3));
+    QCOMPARE(picture.pixel(tick.rect.x0, tick.rect.y0), kBlue);
   }
 
   // Each editor takes as many bytes as the text it received; 학번 always ten characters.

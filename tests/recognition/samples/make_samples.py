@@ -3,17 +3,22 @@
 expected `dapan-cli decode` output beside each (NAME.expected; extra decode arguments in
 NAME.args). Run by hand after changing the renderer:
 
-    DAPAN_CLI=build/dapan-cli tests/recognition/samples/make_samples.py [--all]
+    DAPAN_CLI=build/dapan-cli tests/recognition/samples/make_samples.py [--all | NAME...]
 
 Only samples whose image is not in the folder yet are made, so that the images the folder holds
-stay as they are; --all makes every one again.
+stay as they are; --all makes every one again, names given make only those again.
 
 PNG samples are reduced to a small palette and fax pages to one bit (Pillow) so that the folder
 stays small; every sample is decoded once more at the end and must match its expected file.
 
 Turned, rescaled and shifted pages (PLACED) expect besides their fields the geometry they were
 drawn with, worked out here from the drawing: turn, scale, and where the bottom middle of mark 1
-went; a page turned too far expects the rejection with the turn instead of its fields."""
+went; a page turned too far expects the rejection with the turn instead of its fields.
+
+Sheets with faint marks (render --faint) cannot say in advance which way a faint cell is read:
+their expected file is what decode reads from the stored image, once it has been checked against
+the render's truth: exactly the faint cells are doubtful, and every field and answer without a
+faint cell is read as drawn."""
 import json
 import math
 import os
@@ -80,6 +85,37 @@ def drawn_geometry(rotation, scale, shift_x_mm, shift_y_mm):
             "offset_y": round(y / 2 - 1 - 30, 1), "straight": straight}
 
 
+# Faint marks on chosen answer cells: option o of question q of subject s is mark 21 - 5s - o,
+# row 4 + 2q.
+def faint(style, amount, *cells):
+    args = []
+    for s, q, o in cells:
+        args += ["--faint", f"{style}:{21 - 5 * s - o}:{4 + 2 * q}:{amount}"]
+    return args
+
+
+def answers(changes):
+    """Every question answered (option (q + s) % 5 + 1), with changes {(s, q): answer}."""
+    grid = [[str((q + s) % 5 + 1) for q in range(1, 21)] for s in range(1, 4)]
+    for (s, q), answer in changes.items():
+        grid[s - 1][q - 1] = answer
+    return grid
+
+
+FILLED = dict(BLANK, HAKGWA="05", HAK="1", SUHOM="2019001234", UNGSI="7", CHUL="2", SEX="1", DONG1="1", DONG2="2")
+# Light pencil pressed too softly on five intended answers (option (q + s) % 5 + 1 each).
+LIGHT = (dict(FILLED, answers=answers({})),
+         ["--seed", "122", *faint("light", 0.39, (1, 3, 5), (2, 8, 1), (3, 13, 2), (1, 18, 5)), *faint("light", 0.395, (2, 20, 3))])
+# Answers changed with an eraser: the old mark rubbed out but not gone, the new one beside it;
+# one answer rubbed out and left blank; two small ticks where a bubble should be filled.
+ERASED = (dict(FILLED, answers=answers({(1, 4): "2", (2, 9): "4", (3, 15): "", (1, 12): "3", (3, 6): "1"})),
+          ["--seed", "121", *faint("erased", 0.32, (1, 4, 5), (2, 9, 2), (3, 15, 4)),
+           *faint("partial", 0.08, (1, 12, 3), (3, 6, 1))])
+SAMPLES += [
+    ("doubt_light_pencil.png", LIGHT[1], LIGHT[0], []),
+    ("doubt_half_erased.png", ERASED[1], ERASED[0], []),
+]
+
 # Two sheets in one multi-page fax TIFF.
 FAX = ("fax_two_pages.tif", [["--seed", "111"], ["--seed", "112", "--rotation", "0.2"]])
 
@@ -145,10 +181,45 @@ def decodes_as_expected(got, expected):
     return True
 
 
-def main():
-    again = "--all" in sys.argv[1:]
+def answer_of(cell):
+    """(subject, question) of an answer cell, or None."""
+    mark, row = cell["mark"], cell["row"]
+    if mark > 15 or row < 6 or row % 2:
+        return None
+    return (15 - mark) // 5 + 1, (row - 4) // 2
+
+
+def faint_expected(truth, name, decode_args):
+    """The decoded line of a sheet with faint marks, checked against the render's truth; None
+    when it does not hold."""
+    got = json.loads(run("decode", *decode_args, os.path.join(HERE, name)))
+    got["file"] = name
+    cells = [(c["mark"], c["row"]) for c in got.get("doubtful", [])]
+    if cells != [(c["mark"], c["row"]) for c in truth["doubtful"]]:
+        print(name, "doubtful cells", cells, "are not the faint ones")
+        return None
+    faint_answers = {answer_of(c) for c in truth["doubtful"]}
+    for key, value in truth.items():
+        if key in ("file", "doubtful", "answers") or key.startswith("OX"):
+            continue
+        if got[key] != value:
+            print(name, key, "reads", got[key], "not", value)
+            return None
+    for s in range(3):
+        for q in range(20):
+            if (s + 1, q + 1) not in faint_answers and got["answers"][s][q] != truth["answers"][s][q]:
+                print(name, f"{s + 1}_{q + 1}", "reads", got["answers"][s][q], "not", truth["answers"][s][q])
+                return None
+    return json.dumps(got, ensure_ascii=False, separators=(", ", ": "))
+
+
+def main(arguments):
+    again = "--all" in arguments
+    only = [a for a in arguments if a != "--all"]
 
     def wanted(name):
+        if only:
+            return name in only
         return again or not os.path.exists(os.path.join(HERE, name))
 
     with tempfile.TemporaryDirectory() as tmp:
@@ -161,9 +232,16 @@ def main():
                 Image.open(png).convert("L").save(target, quality=25)
             else:
                 png, truth = render(tmp, args, description)
-                colours = 8 if "pencil" in name or "smudges" in name else 4  # faint shades need more
+                # Faint shades need more colours.
+                colours = 64 if "doubtful" in truth else 8 if "pencil" in name or "smudges" in name else 4
                 Image.open(png).quantize(colours, dither=Image.Dither.NONE).save(target, optimize=True)
-            write_expected(name, [line(truth, name)], decode_args)
+            if "doubtful" in truth:
+                expected = faint_expected(truth, name, decode_args)
+                if expected is None:
+                    continue  # reported; the check at the end counts it
+                write_expected(name, [expected], decode_args)
+            else:
+                write_expected(name, [line(truth, name)], decode_args)
         for name, rotation, scale, shift_x, shift_y, args, problem in PLACED:
             if not wanted(name):
                 continue
@@ -203,9 +281,10 @@ def main():
             print("does not decode as expected:", image)
             failed += 1
     total = sum(os.path.getsize(os.path.join(HERE, n)) for n in os.listdir(HERE))
-    print(f"{len(SAMPLES) + len(PLACED) + 1} samples, {total // 1024} KB in the folder, {failed} failed")
-    return 1 if failed else 0
+    missing = [name for name, *_ in SAMPLES + PLACED + [FAX] if not os.path.exists(os.path.join(HERE, name + ".expected"))]
+    print(f"{len(SAMPLES) + len(PLACED) + 1} samples, {total // 1024} KB in the folder, {failed + len(missing)} failed")
+    return 1 if failed or missing else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))
