@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
+
+#include "base/files.h"
 
 namespace dapan::recognition {
 namespace {
@@ -121,28 +122,10 @@ bool ImageFilePages::Next(Page& page) {
   return true;
 }
 
-std::string WriteImageFile(const std::filesystem::path& file, const EncodedImage& encoded) {
-  if (!encoded.ok()) return encoded.error;
-  std::filesystem::path temp = file;
-  temp += ".part" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return "파일을 만들 수 없습니다: " + file.string();
-    out.write(reinterpret_cast<const char*>(encoded.bytes.data()), static_cast<std::streamsize>(encoded.bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      return "파일을 쓸 수 없습니다: " + file.string();
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return "파일을 쓸 수 없습니다: " + file.string();
-  }
-  return {};
+Error WriteImageFile(const std::filesystem::path& file, const EncodedImage& encoded) {
+  if (!encoded.ok()) return MakeError(ErrorCode::kBadContent, file.string(), encoded.error, {});
+  return WriteFileSafely(
+      file, std::string_view(reinterpret_cast<const char*>(encoded.bytes.data()), encoded.bytes.size()));
 }
 
 }  // namespace dapan::recognition

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "recognition/image.h"
 
 namespace dapan::recognition {
@@ -93,9 +94,9 @@ struct EncodedImage {
 EncodedImage EncodeJpeg(ImageView image, int quality);
 EncodedImage EncodePng(ImageView image);
 
-// Writes the bytes to a temporary file beside the target and renames it into place, so a
-// failed write never leaves half a file. Returns the error, or empty on success.
-std::string WriteImageFile(const std::filesystem::path& file, const EncodedImage& encoded);
+// Writes the bytes safely (WriteFileSafely: a temporary file beside the target, synced and
+// renamed into place), so a failed write never leaves half a file.
+[[nodiscard]] Error WriteImageFile(const std::filesystem::path& file, const EncodedImage& encoded);
 
 // Reads a whole file; the error is set when it cannot be read.
 struct FileBytes {

@@ -228,7 +228,7 @@ TEST_F(AnalyseSheetTest, RenameStoredToAFreeNumberThenStore) {
   EXPECT_EQ(records[0].image1, "05_1234567_0308_1425123") << "the stored image keeps its name";
   EXPECT_EQ(records[1].suhom, "1234567");
   EXPECT_EQ(records[1].image1, "05_1234567_0308_1425999");
-  auto table = sheettable::SheetTable::Open(table_file).table;
+  auto table = sheettable::SheetTable::Open(table_file).value;
   table->SelectTag(sheettable::SheetTag::kHakbun);
   EXPECT_TRUE(table->Seek("059999999")) << "the index follows the renamed key";
 }

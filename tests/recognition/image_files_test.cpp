@@ -66,9 +66,9 @@ TEST(ImageFiles, JpegRoundTripIsClose) {
 TEST(ImageFiles, WriteReplacesTheFileWholeOrNotAtAll) {
   TempDir dir;
   const EncodedImage jpeg = EncodeJpeg(Picture(), 75);
-  EXPECT_EQ(WriteImageFile(dir / "a.jpg", jpeg), "");
+  EXPECT_FALSE(WriteImageFile(dir / "a.jpg", jpeg)) << "written";
   EXPECT_TRUE(ReadImageFile(dir / "a.jpg").ok());
-  EXPECT_NE(WriteImageFile(dir / "missing" / "a.jpg", jpeg), "");
+  EXPECT_EQ(WriteImageFile(dir / "missing" / "a.jpg", jpeg).code, ErrorCode::kCannotWrite);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
 }
 

@@ -269,8 +269,8 @@ int Render(Context& ctx, const std::vector<std::string>& args) {
     const DecodedSheet content = request.content ? *request.content : RandomSheetContent(options.seed);
     const RenderedSheet sheet = RenderSheet(content, options);
     const EncodedImage encoded = EndsWith(output, ".png") ? EncodePng(sheet.page) : EncodeJpeg(sheet.page, request.quality);
-    if (std::string error = WriteImageFile(output, encoded); !error.empty()) {
-      ctx.err << "dapan-cli: " << error << "\n";
+    if (Error error = WriteImageFile(output, encoded)) {
+      ctx.err << "dapan-cli: " << error.Text() << "\n";
       exit_code = kExitFailure;
       continue;
     }

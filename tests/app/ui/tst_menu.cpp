@@ -156,9 +156,9 @@ class TestMenu : public QObject {
   void recoveryRebuildsTheAppliedExamsTable() {
     TempDir dir;
     const auto table_file = dir / "1.dbf";
-    dapan::sheettable::CreateSheetTable(table_file, dir / "1.cdx");
+    QVERIFY(!dapan::sheettable::CreateSheetTable(table_file, dir / "1.cdx"));
     {
-      auto table = dapan::sheettable::SheetTable::Open(table_file).table;
+      auto table = dapan::sheettable::SheetTable::Open(table_file).value;
       for (const char* student : {"2019000002", "2019000001"}) {
         table->BeginAppend();
         table->Assign(dapan::sheettable::kHakgwa, "05");
