@@ -152,7 +152,7 @@ Failure WriteScans(const DemoExam& exam, const DemoBuildRequest& request, DemoBu
   for (std::size_t i = 0; i < exam.sheets.size(); ++i) {
     const DemoSheet& sheet = exam.sheets[i];
     const Scan& scan = rendered[i];
-    if (!scan.jpeg.ok()) return scan.jpeg.error;
+    if (!scan.jpeg.ok()) return scan.jpeg.error.Text();
     const fs::path folder = scans / exam.FolderName(sheet.department);
     std::error_code ec;
     fs::create_directories(folder, ec);

@@ -65,7 +65,8 @@ StoreResult StoreSheet(const recognition::ImageView& analysis, const DecodedShee
   std::string& image_name = result.value;
   const recognition::EncodedImage jpeg = recognition::EncodeJpeg(analysis, kSheetJpegQuality);
   if (!jpeg.ok()) {
-    result.error = MakeError(ErrorCode::kBadContent, {}, "답안지 이미지를 JPEG로 만들 수 없습니다: " + jpeg.error, {});
+    result.error = jpeg.error;
+    result.error.message = "답안지 이미지를 JPEG로 만들 수 없습니다: " + result.error.message;
     return result;
   }
   const std::string base = SheetImageName(sheet, time);

@@ -36,7 +36,7 @@ TEST_F(AnalyseSheetTest, CleanSheetIsStoredWithImageAndRecord) {
 
   // The stored image is the analysis image as a JPEG that a decoder reads back at its size.
   const recognition::DecodedImage jpeg = recognition::ReadImageFile(image_folder / "05_1234567_0308_1425123.jpg");
-  ASSERT_TRUE(jpeg.ok()) << jpeg.error;
+  ASSERT_TRUE(jpeg.ok()) << jpeg.error.Text();
   ASSERT_EQ(jpeg.pages.size(), 1u);
   EXPECT_EQ(jpeg.pages[0].width, state.analysis.width());
   EXPECT_EQ(jpeg.pages[0].height, state.analysis.height());

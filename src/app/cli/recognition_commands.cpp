@@ -60,7 +60,7 @@ void DecodeFile(Context& ctx, const std::string& name, const RecognitionSettings
     ctx.out << PageJson(name, pages.pages_read(), r.marks.count(), r.problems.items(), r.decoded ? &r.sheet : nullptr)
             << "\n";
   }
-  if (!pages.error().empty()) ctx.out << FileErrorJson(name, pages.error()) << "\n";
+  if (pages.error()) ctx.out << FileErrorJson(name, pages.error().Text()) << "\n";
   ctx.out.flush();
 }
 
