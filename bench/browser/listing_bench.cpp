@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "base/exam_workspace.h"
@@ -20,10 +21,12 @@ const ExamWorkspace& BenchExam() {
   static dapan::testing::TempDir dir;
   static const ExamWorkspace workspace = [] {
     ExamWorkspace w = FormExamWorkspace(dir.path(), "bench", 0);
-    sheettable::CreateSheetTable(w.table_file, w.index_file);
+    if (const Error error = sheettable::CreateSheetTable(w.table_file, w.index_file)) {
+      throw std::runtime_error(error.Text());
+    }
     sheettable::OpenOptions options;
     options.sync_on_close = false;
-    auto table = sheettable::SheetTable::Open(w.table_file, options).table;
+    auto table = sheettable::SheetTable::Open(w.table_file, options).value;
     std::string ox;
     for (int q = 0; q < 20; ++q) ox += q % 5 == 0 ? "05" : q % 7 == 0 ? "00" : "02";
     for (int i = 0; i < kRecords + 2000; ++i) {

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <stdexcept>
 
 #include "base/prompter.h"
 #include "recovery/recovery.h"
@@ -34,8 +35,8 @@ void AppendSheet(SheetTable& table, int i) {
 
 std::filesystem::path MakeTable(const std::filesystem::path& dir, int records) {
   const auto file = dir / "exam.dbf";
-  CreateSheetTable(file, IndexFileFor(file));
-  auto table = SheetTable::Open(file).table;
+  if (const Error error = CreateSheetTable(file, IndexFileFor(file))) throw std::runtime_error(error.Text());
+  auto table = SheetTable::Open(file).value;
   for (int i = 0; i < records; ++i) AppendSheet(*table, i);
   table->Close();
   return file;
@@ -50,10 +51,13 @@ void BM_TenThousandStores(benchmark::State& state) {
     state.PauseTiming();
     dapan::testing::TempDir dir;
     const auto file = dir / "exam.dbf";
-    CreateSheetTable(file, IndexFileFor(file));
+    if (const Error error = CreateSheetTable(file, IndexFileFor(file))) {
+      state.SkipWithError(error.Text().c_str());
+      break;
+    }
     state.ResumeTiming();
     for (int i = 0; i < kRecords; ++i) {
-      auto table = SheetTable::Open(file, options).table;
+      auto table = SheetTable::Open(file, options).value;
       table->SelectTag(SheetTag::kHakbun);
       if (!table->Seek(Department(i) + Student(i))) AppendSheet(*table, i);
       table->Close();
@@ -73,7 +77,7 @@ TableFixture& Shared() {
 }
 
 void BM_SeekInTenThousand(benchmark::State& state) {
-  auto table = SheetTable::Open(Shared().file).table;
+  auto table = SheetTable::Open(Shared().file).value;
   table->SelectTag(SheetTag::kHakbun);
   std::mt19937 random(1);
   for (auto _ : state) {
@@ -87,7 +91,7 @@ void BM_OpenCloseTenThousand(benchmark::State& state) {
   OpenOptions options;
   options.verify_keys = state.range(0) != 0;
   for (auto _ : state) {
-    auto table = SheetTable::Open(Shared().file, options).table;
+    auto table = SheetTable::Open(Shared().file, options).value;
     table->Close();
   }
 }
@@ -98,7 +102,7 @@ void BM_PackTenThousand(benchmark::State& state) {
   dapan::testing::TempDir dir;
   const auto file = MakeTable(dir.path(), kRecords + state.iterations());
   for (auto _ : state) {
-    auto table = SheetTable::Open(file).table;
+    auto table = SheetTable::Open(file).value;
     table->First();
     table->Delete();
     table->Pack();

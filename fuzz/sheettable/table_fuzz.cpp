@@ -95,6 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.repair_index = (flags & 1) != 0;
   options.verify_keys = (flags & 4) != 0;
   OpenResult opened = SheetTable::Open(table_file, options);
-  if (opened.table) Exercise(*opened.table, (flags & 2) != 0);
+  if (opened.value) Exercise(*opened.value, (flags & 2) != 0);
   return 0;
 }

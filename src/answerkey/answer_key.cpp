@@ -59,11 +59,16 @@ std::int64_t SubjectTotal(const KeyRecord& record) {
   return total;
 }
 
-std::optional<OpenFailure> EnsureAnswerKeyFile(RecordFile& file, const std::filesystem::path& key_file) {
+Error EnsureAnswerKeyFile(RecordFile& file, const std::filesystem::path& key_file) {
   if (!FileExistsReadable(key_file)) {
-    if (auto failure = OpenRecordFile(file, key_file)) return failure;
+    if (Error failure = OpenRecordFile(file, key_file)) return failure;
     std::fill(file.buffer.begin(), file.buffer.end(), std::uint8_t{0});
-    for (int i = 0; i < kKeyFileRecordCount; ++i) AppendRecord(file);
+    for (int i = 0; i < kKeyFileRecordCount; ++i) {
+      if (Error failure = AppendRecord(file)) {
+        CloseRecordFile(file);
+        return failure;
+      }
+    }
     CloseRecordFile(file);
   }
   return OpenRecordFile(file, key_file);
@@ -75,20 +80,21 @@ KeyRecord ReadKeyRecord(RecordFile& file, int subject) {
   return DecodeKeyRecord(file.buffer);
 }
 
-int WriteKeyRecord(RecordFile& file, int subject, const KeyRecord& record) {
+Error WriteKeyRecord(RecordFile& file, int subject, const KeyRecord& record) {
   EncodeKeyRecord(record, file.buffer);
   return WriteRecord(file, subject);
 }
 
-AnswerKeyRead ReadAnswerKey(const std::filesystem::path& key_file) {
-  AnswerKeyRead result;
+Result<AnswerKey> ReadAnswerKey(const std::filesystem::path& key_file) {
+  Result<AnswerKey> result;
   if (!FileExistsReadable(key_file)) {
-    result.failure = OpenFailure{key_file, "No such file or directory"};
+    result.error = MakeError(ErrorCode::kCannotOpen, key_file.string(), key_file.string() + " 파일을 열 수 없습니다",
+                             "No such file or directory");
     return result;
   }
   RecordFile file(kKeyRecordSize);
-  if ((result.failure = OpenRecordFile(file, key_file))) return result;
-  for (int s = 1; s <= kSubjectCount; ++s) result.key[static_cast<std::size_t>(s - 1)] = ReadKeyRecord(file, s);
+  if ((result.error = OpenRecordFile(file, key_file))) return result;
+  for (int s = 1; s <= kSubjectCount; ++s) result.value[static_cast<std::size_t>(s - 1)] = ReadKeyRecord(file, s);
   CloseRecordFile(file);
   return result;
 }

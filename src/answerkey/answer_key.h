@@ -65,23 +65,20 @@ std::int64_t SubjectTotal(const KeyRecord& record);
 
 // Makes sure the answer-key file exists (a new one holds 13 zero records) and leaves it open in
 // file for reading and writing. The caller reads or writes its records and closes the file.
-[[nodiscard]] std::optional<OpenFailure> EnsureAnswerKeyFile(RecordFile& file,
-                                                             const std::filesystem::path& key_file);
+// The error is the open failure (kCannotOpen) or, for a new file, the write failure.
+[[nodiscard]] Error EnsureAnswerKeyFile(RecordFile& file, const std::filesystem::path& key_file);
 
 // Record subject (1-3) of the open file, decoded. The buffer is cleared first, so a record
 // missing from a damaged (short) file reads as a subject without answers instead of keeping
 // whatever the buffer held before.
 KeyRecord ReadKeyRecord(RecordFile& file, int subject);
 
-// Encodes the record into the buffer and writes it as record subject; 1 when written.
-int WriteKeyRecord(RecordFile& file, int subject, const KeyRecord& record);
+// Encodes the record into the buffer and writes it as record subject ("<file> 파일 저장 실패").
+[[nodiscard]] Error WriteKeyRecord(RecordFile& file, int subject, const KeyRecord& record);
 
 // What the readers (reading window, grading) need: the three subjects of an existing file.
 // A missing file is a failure here and is not created.
-struct AnswerKeyRead {
-  AnswerKey key{};
-  std::optional<OpenFailure> failure;
-};
-AnswerKeyRead ReadAnswerKey(const std::filesystem::path& key_file);
+// The error is an open failure (kCannotOpen; windows show it with OpenFailureNotice/Stop).
+Result<AnswerKey> ReadAnswerKey(const std::filesystem::path& key_file);
 
 }  // namespace dapan

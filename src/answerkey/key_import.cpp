@@ -6,9 +6,8 @@
 
 namespace dapan {
 
-std::optional<OpenFailure> ImportAnswerKey(RecordFile& file, const std::filesystem::path& key_file,
-                                           const CellText& cell) {
-  if (auto failure = EnsureAnswerKeyFile(file, key_file)) return failure;
+Error ImportAnswerKey(RecordFile& file, const std::filesystem::path& key_file, const CellText& cell) {
+  if (Error failure = EnsureAnswerKeyFile(file, key_file)) return failure;
   for (int s = 0; s < kSubjectCount; ++s) {
     KeyRecord record = ReadKeyRecord(file, s + 1);
     for (int row = 0; row < kImportRows; ++row) {
@@ -21,10 +20,13 @@ std::optional<OpenFailure> ImportAnswerKey(RecordFile& file, const std::filesyst
         question.area = static_cast<std::int8_t>(ParseInt(cell(row, 3 * s + 3)) & 0xFF);
       }
     }
-    WriteKeyRecord(file, s + 1, record);
+    if (Error failure = WriteKeyRecord(file, s + 1, record)) {
+      CloseRecordFile(file);
+      return failure;
+    }
   }
   CloseRecordFile(file);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace dapan

@@ -4,7 +4,6 @@
 // (answer, points, area). Everything the sheet does not mention keeps its stored value.
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "answerkey/record_file.h"
@@ -24,7 +23,8 @@ using CellText = std::function<std::string(int row, int column)>;
 // the same question wins. The answer cell sets the key mask; when that mask is not 0 the points
 // and area cells set points and area too (the area as the low 8 bits of its integer value).
 // Rule codes are never imported. Creates the file when missing; the file is closed afterwards.
-[[nodiscard]] std::optional<OpenFailure> ImportAnswerKey(RecordFile& file, const std::filesystem::path& key_file,
-                                                         const CellText& cell);
+// The error is the open failure (kCannotOpen) or the first record that could not be written
+// (kCannotWrite; the subjects before it are imported).
+[[nodiscard]] Error ImportAnswerKey(RecordFile& file, const std::filesystem::path& key_file, const CellText& cell);
 
 }  // namespace dapan

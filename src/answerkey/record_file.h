@@ -6,17 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-namespace dapan {
+#include "base/error.h"
 
-// Why a record file could not be opened (the system's reason, e.g. "Permission denied").
-struct OpenFailure {
-  std::filesystem::path file;
-  std::string reason;
-};
+namespace dapan {
 
 struct RecordFile {
   explicit RecordFile(std::size_t record_size_bytes)
@@ -38,24 +33,26 @@ struct RecordFile {
 
 // Opens name for reading and writing without truncating it when it exists (FileExistsReadable),
 // otherwise creates it empty. A file that was open is closed first. On failure the file stays
-// closed and the failure says why; the caller shows it (OpenFailureNotice, OpenFailureStop).
-[[nodiscard]] std::optional<OpenFailure> OpenRecordFile(RecordFile& file, const std::filesystem::path& name);
+// closed and the error (ErrorCode::kCannotOpen, where = the file, detail = the system's reason,
+// e.g. "Permission denied") says why; windows show it with OpenFailureNotice and OpenFailureStop.
+[[nodiscard]] Error OpenRecordFile(RecordFile& file, const std::filesystem::path& name);
 
-// Reads record n (from 1) into the buffer; 1 when a whole record was read, else 0. When the file
+// Reads record n (from 1) into the buffer; true when a whole record was read. When the file
 // ends before the record does, or the file is not open, the buffer is left as it was.
-int ReadRecord(RecordFile& file, int n);
+bool ReadRecord(RecordFile& file, int n);
 
-// Writes the buffer as record n (from 1); 1 when written (and flushed), else 0.
-int WriteRecord(RecordFile& file, int n);
+// Writes the buffer as record n (from 1), flushed; ErrorCode::kCannotWrite with the message
+// "<file> 파일 저장 실패" when it could not be.
+[[nodiscard]] Error WriteRecord(RecordFile& file, int n);
 
-// Writes the buffer as one record at the current position; 1 when written, else 0.
-int AppendRecord(RecordFile& file);
+// Writes the buffer as one record at the current position; the error as for WriteRecord.
+[[nodiscard]] Error AppendRecord(RecordFile& file);
 
 // Closes the file when it is open.
 void CloseRecordFile(RecordFile& file);
 
 // The two messages shown, in this order, when a record file cannot be opened.
-std::string OpenFailureNotice(const OpenFailure& failure);  // caption "알림", exclamation icon
-std::string OpenFailureStop(const OpenFailure& failure);    // plain message
+std::string OpenFailureNotice(const Error& failure);  // caption "알림", exclamation icon
+std::string OpenFailureStop(const Error& failure);    // plain message
 
 }  // namespace dapan

@@ -41,7 +41,7 @@ Failure WriteBaseData(const DemoExam& exam, const fs::path& templates, const fs:
   const fs::path file = dir / kBaseDataFileName;
   if (Failure f = CopyTemplate(templates, kBaseDataTemplate, file); !f.empty()) return f;
   spreadsheet::Workbook book;
-  if (const spreadsheet::Error e = book.Load(file)) return PathText(file) + ": " + e.ToString();
+  if (const spreadsheet::Error e = book.Load(file)) return PathText(file) + ": " + e.Text();
   if (book.SheetCount() < 5) return PathText(templates / kBaseDataTemplate) + " has fewer than five sheets";
 
   // Row 0 of every sheet holds the template's headings.
@@ -85,19 +85,20 @@ Failure WriteBaseData(const DemoExam& exam, const fs::path& templates, const fs:
     for (int s = 0; s < kSubjectCount; ++s) previous.WriteNumber(row, 2 + s, std::stod(p.scores[static_cast<std::size_t>(s)]));
     ++row;
   }
-  if (const spreadsheet::Error e = book.Save(file)) return PathText(file) + ": " + e.ToString();
+  if (const spreadsheet::Error e = book.Save(file)) return PathText(file) + ": " + e.Text();
   return {};
 }
 
 Failure WriteKey(const DemoExam& exam, const fs::path& key_file) {
   RecordFile file(kKeyRecordSize);
-  if (const auto failure = EnsureAnswerKeyFile(file, key_file)) {
-    return PathText(failure->file) + ": " + failure->reason;
+  if (Error failure = EnsureAnswerKeyFile(file, key_file)) return failure.Text();
+  for (int s = 1; s <= kSubjectCount; ++s) {
+    if (Error failure = WriteKeyRecord(file, s, exam.key[static_cast<std::size_t>(s - 1)])) {
+      CloseRecordFile(file);
+      return failure.Text();
+    }
   }
-  int written = 0;
-  for (int s = 1; s <= kSubjectCount; ++s) written += WriteKeyRecord(file, s, exam.key[static_cast<std::size_t>(s - 1)]);
   CloseRecordFile(file);
-  if (written != kSubjectCount) return "cannot write the answer key " + PathText(key_file);
   return {};
 }
 
@@ -105,10 +106,8 @@ Failure WriteKey(const DemoExam& exam, const fs::path& key_file) {
 // page source, so that "답안지 리딩" reads it at once.
 Failure WriteSettings(const DemoExam& exam, const fs::path& dir) {
   const SettingsFile settings(dir / "dapan.ini");
-  if (!settings.WriteSetting(settings::kExamName, kExamName) ||
-      !settings.WriteSetting(settings::kExamRound, std::to_string(kExamRound))) {
-    return "cannot write " + PathText(settings.file());
-  }
+  if (Error error = settings.WriteSetting(settings::kExamName, kExamName)) return error.Text();
+  if (Error error = settings.WriteSetting(settings::kExamRound, std::to_string(kExamRound))) return error.Text();
   reading::RememberSource(settings, reading::PageSourceInfo::ImageFiles());
   reading::SourceOptions options = reading::ReadSourceOptions(settings);
   std::error_code ec;
@@ -153,13 +152,13 @@ Failure WriteScans(const DemoExam& exam, const DemoBuildRequest& request, DemoBu
   for (std::size_t i = 0; i < exam.sheets.size(); ++i) {
     const DemoSheet& sheet = exam.sheets[i];
     const Scan& scan = rendered[i];
-    if (!scan.jpeg.ok()) return scan.jpeg.error;
+    if (!scan.jpeg.ok()) return scan.jpeg.error.Text();
     const fs::path folder = scans / exam.FolderName(sheet.department);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return "cannot create " + PathText(folder) + ": " + ec.message();
     const fs::path file = folder / sheet.file;
-    if (std::string error = recognition::WriteImageFile(file, scan.jpeg); !error.empty()) return error;
+    if (Error error = recognition::WriteImageFile(file, scan.jpeg)) return error.Text();
     ++result.sheets;
     if (sheet.department == exam.pdf_department) {
       pdf_pages.emplace_back(reinterpret_cast<const char*>(scan.jpeg.bytes.data()), scan.jpeg.bytes.size());
@@ -170,15 +169,14 @@ Failure WriteScans(const DemoExam& exam, const DemoBuildRequest& request, DemoBu
   const PdfResult pdf = PdfOfJpegPages(pdf_pages, kScanDpi);
   if (!pdf.error.empty()) return "PDF: " + pdf.error;
   const fs::path pdf_file = scans / exam.PdfName();
-  if (!WriteFileAtomically(pdf_file, pdf.bytes)) return "cannot write " + PathText(pdf_file);
+  if (Error error = WriteFileSafely(pdf_file, pdf.bytes)) return error.Text();
   result.pdf_pages = static_cast<int>(pdf_pages.size());
   return {};
 }
 
 std::string Marker(const fs::path& dir) {
-  std::string text;
-  if (!ReadWholeFile(dir / kMarkerFile, text)) return {};
-  return text;
+  // No marker (or none readable) means no demo build was here.
+  return ReadWholeFile(dir / kMarkerFile).value;
 }
 
 // Files of somebody's own work that a demo build must not overwrite.
@@ -219,8 +217,12 @@ DemoBuildResult BuildDemoWorkspace(const DemoBuildRequest& request) {
   }
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec || !WriteFileAtomically(dir / kMarkerFile, kBuilding)) {
-    result.error = "cannot write into " + PathText(dir) + (ec ? ": " + ec.message() : "");
+  if (ec) {
+    result.error = "cannot write into " + PathText(dir) + ": " + ec.message();
+    return result;
+  }
+  if (Error error = WriteFileSafely(dir / kMarkerFile, kBuilding)) {
+    result.error = error.Text();
     return result;
   }
 
@@ -239,9 +241,7 @@ DemoBuildResult BuildDemoWorkspace(const DemoBuildRequest& request) {
   if (failure.empty()) failure = WriteKey(exam, workspace.answer_key_file);
   if (failure.empty()) failure = WriteSettings(exam, dir);
   if (failure.empty()) failure = WriteScans(exam, request, result);
-  if (failure.empty() && !WriteFileAtomically(dir / kMarkerFile, partial ? kPartial : kComplete)) {
-    failure = "cannot write " + PathText(dir / kMarkerFile);
-  }
+  if (failure.empty()) failure = WriteFileSafely(dir / kMarkerFile, partial ? kPartial : kComplete).Text();
   result.error = failure;
   return result;
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
+
 namespace dapan {
 
 // The icon of a Yes/No question: a question, or a warning before something that cannot be taken back.
@@ -19,6 +21,9 @@ class Prompter {
   virtual void ShowNotice(std::string_view text) = 0;
   // Message box with caption "오류" (table errors).
   virtual void ShowError(std::string_view text) = 0;
+  // An error value as the operator sees it: its message (where and why stay in the value, for
+  // the command line and the logs).
+  void ShowError(const Error& error) { ShowError(std::string_view(error.message)); }
   // Yes/No question with the icon; true for Yes.
   virtual bool AskYesNo(std::string_view caption, std::string_view question, QuestionIcon icon) = 0;
   bool AskYesNo(std::string_view caption, std::string_view question) {
@@ -45,6 +50,7 @@ class ScriptedPrompter : public Prompter {
 
   void ShowNotice(std::string_view text) override;
   void ShowError(std::string_view text) override;
+  using Prompter::ShowError;
   using Prompter::AskYesNo;
   bool AskYesNo(std::string_view caption, std::string_view question, QuestionIcon icon) override;
   void OfferToOpen(const std::filesystem::path& file, std::string_view extra) override;

@@ -9,10 +9,11 @@ namespace {
 
 // The file's text as UTF-8 (a legacy code-page-949 file converted), or empty when absent.
 std::string LoadUtf8(const std::filesystem::path& file) {
-  std::string bytes;
-  if (!ReadWholeFile(file, bytes)) return {};
-  if (cp949::IsValidUtf8(bytes)) return bytes;
-  return cp949::ToUtf8(bytes);
+  // A settings file that cannot be read gives the defaults, as a missing one does.
+  Result<std::string> bytes = ReadWholeFile(file);
+  if (bytes.error) return {};
+  if (cp949::IsValidUtf8(bytes.value)) return std::move(bytes.value);
+  return cp949::ToUtf8(bytes.value);
 }
 
 }  // namespace
@@ -29,12 +30,12 @@ std::string SettingsFile::ReadSetting(std::string_view key, std::string_view fal
   return value ? *value : std::string(fallback);
 }
 
-bool SettingsFile::WriteSetting(std::string_view key, std::string_view value) const {
+Error SettingsFile::WriteSetting(std::string_view key, std::string_view value) const {
   std::string one_line(value);
   for (char& c : one_line) {
     if (c == '\r' || c == '\n') c = ' ';
   }
-  return WriteFileAtomically(file_, ini::Assign(LoadUtf8(file_), settings::kSection, key, one_line));
+  return WriteFileSafely(file_, ini::Assign(LoadUtf8(file_), settings::kSection, key, one_line));
 }
 
 }  // namespace dapan

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
+
 namespace dapan {
 
 // Keys and their defaults.
@@ -57,8 +59,9 @@ class SettingsFile {
 
   // Stores value under key in CONFIG, creating file, section and key as needed; every other
   // byte of the file stays (a legacy code-page-949 file is rewritten as UTF-8). The file is
-  // replaced atomically. Line breaks in value become blanks. False when it cannot be written.
-  bool WriteSetting(std::string_view key, std::string_view value) const;
+  // replaced safely (WriteFileSafely). Line breaks in value become blanks. A file that cannot be
+  // written keeps its old values; the program goes on with them, so most callers let the error go.
+  Error WriteSetting(std::string_view key, std::string_view value) const;
 
   const std::filesystem::path& file() const { return file_; }
 

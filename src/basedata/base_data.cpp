@@ -109,6 +109,22 @@ void LoadPreviousScores(const Sheet& sheet, BaseData& data) {
   }
 }
 
+// A workbook that is there but cannot be read, as the operator is told it.
+Error BaseDataError(const std::filesystem::path& workbook, const spreadsheet::Error& cause) {
+  Error error = cause;
+  error.message = workbook.string() + " 파일을 읽을 수 없습니다. 기초자료(학과, 명단, 성적표 문구, 이전 성적) 없이 계속합니다";
+  if (error.where.empty()) error.where = workbook.string();
+  return error;
+}
+
+// Loads the workbook; no error for a missing file, which leaves the data empty without a word.
+Error LoadWorkbook(spreadsheet::Workbook& book, const std::filesystem::path& workbook) {
+  std::error_code ec;
+  if (!std::filesystem::exists(workbook, ec)) return {};
+  const spreadsheet::Error error = book.Load(workbook);
+  return error ? BaseDataError(workbook, error) : Error{};
+}
+
 }  // namespace
 
 std::vector<std::string> BaseData::DepartmentListItems() const {
@@ -124,38 +140,40 @@ const PreviousScores* BaseData::FindPrevious(std::string_view student_number) co
   return found == previous.end() ? nullptr : &*found;
 }
 
-BaseData LoadBaseDataFile(const std::filesystem::path& workbook) {
-  BaseData data;
+Result<BaseData> LoadBaseDataFile(const std::filesystem::path& workbook) {
+  Result<BaseData> result;
+  BaseData& data = result.value;
   spreadsheet::Workbook book;
-  if (book.Load(workbook)) return data;
+  if ((result.error = LoadWorkbook(book, workbook))) return result;
   // Each step stops the load when its sheet is missing, leaving later tables empty.
   const Sheet* departments = book.GetSheet(0);
-  if (!departments) return data;
+  if (!departments) return result;
   LoadDepartments(*departments, data);
   const Sheet* threshold = book.GetSheet(1);
-  if (!threshold) return data;
+  if (!threshold) return result;
   data.threshold = threshold->ReadNumber(7, 1);  // B8
   const Sheet* comments = book.GetSheet(3);
-  if (!comments) return data;
+  if (!comments) return result;
   LoadComments(*comments, data);
   const Sheet* previous = book.GetSheet(4);
-  if (!previous) return data;
+  if (!previous) return result;
   LoadPreviousScores(*previous, data);
-  return data;
+  return result;
 }
 
-BaseData LoadBaseData(const std::filesystem::path& program_dir) {
+Result<BaseData> LoadBaseData(const std::filesystem::path& program_dir) {
   return LoadBaseDataFile(program_dir / std::string(kBaseDataFileName));
 }
 
 std::string RosterEntry::Key() const { return RecordKey(department, student_number); }
 
-std::vector<RosterEntry> LoadNameRosterFile(const std::filesystem::path& workbook) {
-  std::vector<RosterEntry> roster;
+Result<std::vector<RosterEntry>> LoadNameRosterFile(const std::filesystem::path& workbook) {
+  Result<std::vector<RosterEntry>> result;
+  std::vector<RosterEntry>& roster = result.value;
   spreadsheet::Workbook book;
-  if (book.Load(workbook)) return roster;
+  if ((result.error = LoadWorkbook(book, workbook))) return result;
   const Sheet* sheet = book.GetSheet(2);
-  if (!sheet) return roster;
+  if (!sheet) return result;
   for (int row = 0; row < sheet->LastRow(); ++row) {
     RosterEntry entry;
     entry.department = TruncatedInt(sheet->ReadNumber(row, 0));
@@ -166,10 +184,10 @@ std::vector<RosterEntry> LoadNameRosterFile(const std::filesystem::path& workboo
     entry.name = std::move(name);
     roster.push_back(std::move(entry));
   }
-  return roster;
+  return result;
 }
 
-std::vector<RosterEntry> LoadNameRoster(const std::filesystem::path& program_dir) {
+Result<std::vector<RosterEntry>> LoadNameRoster(const std::filesystem::path& program_dir) {
   return LoadNameRosterFile(program_dir / std::string(kBaseDataFileName));
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "base/sheet_record.h"
 
 namespace dapan {
@@ -58,11 +59,13 @@ struct BaseData {
   const PreviousScores* FindPrevious(std::string_view student_number) const;
 };
 
-// Loads program_dir / "기초자료.xlsx". A missing, locked or unreadable workbook, or a missing
-// sheet, is not reported: the tables not reached stay empty.
-BaseData LoadBaseData(const std::filesystem::path& program_dir);
+// Loads program_dir / "기초자료.xlsx". The tables not reached stay empty. A missing workbook or
+// a missing sheet is no error (an institution may leave them out); a workbook that is there but
+// cannot be read (locked, damaged, not a workbook) is: the error (BaseDataError) says so, for
+// the caller to tell the operator once, and every table stays empty.
+Result<BaseData> LoadBaseData(const std::filesystem::path& program_dir);
 // Same from a given workbook file.
-BaseData LoadBaseDataFile(const std::filesystem::path& workbook);
+Result<BaseData> LoadBaseDataFile(const std::filesystem::path& workbook);
 
 // One row of the name roster (third sheet).
 struct RosterEntry {
@@ -75,8 +78,8 @@ struct RosterEntry {
 };
 
 // The name roster of program_dir / "기초자료.xlsx"; rows whose department is 0 are skipped.
-// Empty when the workbook or the sheet is missing.
-std::vector<RosterEntry> LoadNameRoster(const std::filesystem::path& program_dir);
-std::vector<RosterEntry> LoadNameRosterFile(const std::filesystem::path& workbook);
+// Empty when the workbook or the sheet is missing; the error as for LoadBaseData.
+Result<std::vector<RosterEntry>> LoadNameRoster(const std::filesystem::path& program_dir);
+Result<std::vector<RosterEntry>> LoadNameRosterFile(const std::filesystem::path& workbook);
 
 }  // namespace dapan

@@ -15,6 +15,13 @@ using sheettable::SheetTag;
 
 namespace {
 
+// The table for one action, or null after its error was shown.
+std::unique_ptr<SheetTable> OpenTable(const std::filesystem::path& table_file, Prompter& prompter) {
+  auto [table, error] = SheetTable::Open(table_file);
+  if (error) prompter.ShowError(error);
+  return std::move(table);
+}
+
 void ReportWriteFailure(Prompter& prompter, const std::filesystem::path& table_file) {
   prompter.ShowError(table_file.string() + " 파일에 쓸 수 없습니다");
 }
@@ -57,7 +64,7 @@ std::string DeleteDepartmentQuestion(std::string_view department_item) {
 int ListDepartment(const std::filesystem::path& table_file, Prompter& prompter, int code,
                    const std::function<bool(const SheetRecord&)>& on_row) {
   if (code == 0) return 0;
-  auto table = sheettable::OpenSheetTable(table_file, prompter);
+  auto table = OpenTable(table_file, prompter);
   if (!table) return 0;
   table->SelectTag(SheetTag::kHakbun);
   int listed = 0;
@@ -74,7 +81,7 @@ UpdateResult UpdateStoredRecord(const std::filesystem::path& table_file, Prompte
                                 std::string_view image_name,
                                 const std::function<std::optional<SheetRecord>(const SheetRecord&)>& edit,
                                 SheetRecord* stored) {
-  auto table = sheettable::OpenSheetTable(table_file, prompter);
+  auto table = OpenTable(table_file, prompter);
   if (!table) return UpdateResult::kNotOpened;
   table->SelectTag(SheetTag::kImage1);
   // The image name is stored in code page 949; a name too long for the key finds nothing.
@@ -102,7 +109,7 @@ UpdateResult UpdateStoredRecord(const std::filesystem::path& table_file, Prompte
 
 DeleteResult DeleteStudent(const ExamWorkspace& workspace, Prompter& prompter, const SheetRecord& row) {
   DeleteResult result;
-  auto table = sheettable::OpenSheetTable(workspace.table_file, prompter);
+  auto table = OpenTable(workspace.table_file, prompter);
   if (!table) return result;
   result.opened = true;
   table->SelectTag(SheetTag::kHakbun);
@@ -141,7 +148,7 @@ DeleteResult DeleteStudent(const ExamWorkspace& workspace, Prompter& prompter, c
 
 DeleteResult DeleteDepartment(const ExamWorkspace& workspace, Prompter& prompter, int code) {
   DeleteResult result;
-  auto table = sheettable::OpenSheetTable(workspace.table_file, prompter);
+  auto table = OpenTable(workspace.table_file, prompter);
   if (!table) return result;
   result.opened = true;
   table->SelectTag(SheetTag::kHakbun);

@@ -1,8 +1,8 @@
 #include "grading/cards_pdf.h"
 
 #include <algorithm>
-#include <system_error>
 
+#include "base/files.h"
 #include "base/prompter.h"
 
 namespace dapan::grading {
@@ -45,17 +45,14 @@ CardsPdfResult WriteCardsPdf(CardPdfs& pdfs, const std::vector<std::filesystem::
     prompter.ShowError(file.string() + " 파일을 만들지 못했습니다.\nPDF로 바뀐 성적표가 없습니다.");
     return CardsPdfResult::kFailed;
   }
-  // Joined beside the file and then renamed, so that a failure leaves an earlier file as it was.
-  std::filesystem::path part = file;
-  part += ".part";
-  std::error_code ec;
-  bool joined = JoinPdfs(pages, part);
-  if (joined) {
-    std::filesystem::rename(part, file, ec);
-    joined = !ec;
-  }
-  if (!joined) {
-    std::filesystem::remove(part, ec);
+  // Joined into a temporary file beside it, which replaces the file only once complete, so that
+  // a failure leaves an earlier file as it was.
+  SafeFile out;
+  Error error = out.Open(file);
+  if (!error) error = out.CloseDescriptor();
+  if (!error && !JoinPdfs(pages, out.temp_path())) error = out.WriteError("pdfunite");
+  if (!error) error = out.Commit();
+  if (error) {
     prompter.ShowError(file.string() + " 파일을 만들지 못했습니다.\n디스크 공간과 쓰기 권한을 확인하세요.");
     return CardsPdfResult::kFailed;
   }

@@ -17,6 +17,7 @@ class LockedPrompter : public Prompter {
     std::lock_guard lock(mutex_);
     inner_.ShowError(text);
   }
+  using Prompter::ShowError;
   using Prompter::AskYesNo;
   bool AskYesNo(std::string_view caption, std::string_view question, QuestionIcon icon) override {
     std::lock_guard lock(mutex_);

@@ -8,16 +8,19 @@
 namespace dapan::grading {
 
 bool ReadExamForScoring(const ExamWorkspace& workspace, Prompter& prompter, ScoringInput& input) {
-  const AnswerKeyRead key = ReadAnswerKey(workspace.answer_key_file);
-  if (key.failure) {
-    prompter.ShowNotice(OpenFailureNotice(*key.failure));
-    prompter.ShowNotice(OpenFailureStop(*key.failure));
+  const Result<AnswerKey> key = ReadAnswerKey(workspace.answer_key_file);
+  if (key.error) {
+    prompter.ShowNotice(OpenFailureNotice(key.error));
+    prompter.ShowNotice(OpenFailureStop(key.error));
     return false;
   }
-  input.keys = key.key;
+  input.keys = key.value;
 
-  auto table = sheettable::OpenSheetTable(workspace.table_file, prompter);
-  if (!table) return false;
+  auto [table, error] = sheettable::SheetTable::Open(workspace.table_file);
+  if (error) {
+    prompter.ShowError(error);
+    return false;
+  }
   input.sheets.clear();
   input.sheets.reserve(table->record_count());
   for (bool more = table->First(); more; more = table->Next()) {

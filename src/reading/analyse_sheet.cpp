@@ -151,15 +151,15 @@ std::optional<AnalyseResult> Analysis::ResolveDuplicates(SheetTable& table) {
 
 AnalyseResult Analysis::DuplicatesAndStore() {
   const std::filesystem::path index_file = sheettable::IndexFileFor(context_.table_file);
-  if (!FileExistsReadable(context_.table_file) && !sheettable::CreateSheetTable(context_.table_file, index_file)) {
-    return Failed(context_, context_.table_file.string() + " 파일을 만들 수 없습니다");
+  if (!FileExistsReadable(context_.table_file)) {
+    if (Error error = sheettable::CreateSheetTable(context_.table_file, index_file)) return Failed(context_, error.message);
   }
-  // A table that cannot be opened is shown by OpenSheetTable; every further sheet would fail
-  // the same way, so the run stops.
-  std::unique_ptr<SheetTable> table = sheettable::OpenSheetTable(context_.table_file, *context_.prompter, context_.table_options);
-  if (!table) {
+  // A table that cannot be opened fails every further sheet the same way, so the run stops.
+  auto [table, error] = SheetTable::Open(context_.table_file, context_.table_options);
+  if (error) {
+    context_.prompter->ShowError(error.message);
     AnalyseResult failed = Failed(context_, {});
-    failed.problems = {context_.table_file.string() + " 파일을 열 수 없습니다"};
+    failed.problems = {error.message};
     return failed;
   }
   table->SelectTag(sheettable::SheetTag::kHakbun);
@@ -169,17 +169,17 @@ AnalyseResult Analysis::DuplicatesAndStore() {
     return *ended;
   }
 
-  FileImageWriter file_writer;
+  FileImageWriter file_writer(context_.table_options.sync_on_close);
   SheetImageWriter& writer = context_.writer ? *context_.writer : file_writer;
   const StoreResult stored =
       StoreSheet(state_.analysis, sheet(), *table, context_.image_folder, context_.clock(), writer);
   sheettable::CloseSheetTable(table);
-  if (!stored.ok) return Failed(context_, stored.error);
+  if (stored.error) return Failed(context_, stored.error.Text());
 
   AnalyseResult result;
   result.outcome = SheetOutcome::kStored;
   result.record_key = sheettable::TableRecordKey(department_, sheet().suhom);
-  result.image_name = stored.image_name;
+  result.image_name = stored.value;
   return result;
 }
 

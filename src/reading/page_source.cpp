@@ -62,8 +62,8 @@ bool FilePageSource::OpenNextFile(SourcePage& failure) {
     return pdf_ != nullptr;
   }
   image_ = std::make_unique<recognition::ImageFilePages>(entry.file);
-  if (!image_->error().empty()) {
-    failure.error = image_->error();
+  if (image_->error()) {
+    failure.error = image_->error().Text();
     image_.reset();
     return false;
   }
@@ -78,7 +78,7 @@ std::optional<SourcePage> FilePageSource::Next() {
     if (image_) {
       SourcePage page{current_, image_->pages_read() + 1, {}, {}};
       const bool got = image_->Next(page.image);
-      page.error = image_->error();
+      page.error = image_->error().Text();
       if (got) return page;
       const bool damaged = !page.error.empty();
       image_.reset();

@@ -1,14 +1,10 @@
 #include "reading/sheet_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
+#include "base/files.h"
 #include "recognition/image_files.h"
 #include "sheettable/sheet_table.h"
 #include "sheettable/table_record.h"
@@ -40,76 +36,48 @@ std::string SheetImageName(const DecodedSheet& sheet, const SheetTime& time) {
   return name;
 }
 
-namespace {
-
-std::string ErrnoText(int error) { return std::strerror(error); }
-
-}  // namespace
-
-SheetImageWriter::Result FileImageWriter::WriteNew(const std::filesystem::path& file,
-                                                   std::span<const std::uint8_t> bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (errno == EEXIST) return {false, true, {}};
-    return {false, false, ErrnoText(errno)};
-  }
-  std::size_t done = 0;
-  int error = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      break;
-    }
-    if (n == 0) {  // nothing written and no reason given: do not spin
-      error = EIO;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) {
-    ::unlink(file.c_str());  // no half image stays behind
-    return {false, false, ErrnoText(error)};
-  }
-  return {true, false, {}};
+Error FileImageWriter::WriteNew(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
+  return CreateFileExclusively(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                               sync_ ? Sync::kYes : Sync::kNo);
 }
 
 StoreResult StoreSheet(const recognition::ImageView& analysis, const DecodedSheet& sheet,
                        sheettable::SheetTable& table, const std::filesystem::path& image_folder,
                        const SheetTime& time, SheetImageWriter& writer) {
   StoreResult result;
+  std::string& image_name = result.value;
   const recognition::EncodedImage jpeg = recognition::EncodeJpeg(analysis, kSheetJpegQuality);
   if (!jpeg.ok()) {
-    result.error = "답안지 이미지를 JPEG로 만들 수 없습니다: " + jpeg.error;
+    result.error = jpeg.error;
+    result.error.message = "답안지 이미지를 JPEG로 만들 수 없습니다: " + result.error.message;
     return result;
   }
   const std::string base = SheetImageName(sheet, time);
   std::filesystem::path file;
   for (int attempt = 1;; ++attempt) {
     // Two sheets in the same millisecond: the second takes the next free suffix.
-    result.image_name = attempt == 1 ? base : base + "_" + std::to_string(attempt);
-    file = image_folder / (result.image_name + ".jpg");
-    const SheetImageWriter::Result written = writer.WriteNew(file, jpeg.bytes);
-    if (written.ok) break;
-    if (!written.exists || attempt >= 1000) {
-      result.error = "답안지 이미지를 저장할 수 없습니다: " + file.string() + " (" +
-                     (written.error.empty() ? std::string("같은 이름의 파일이 너무 많습니다") : written.error) + ")";
+    image_name = attempt == 1 ? base : base + "_" + std::to_string(attempt);
+    file = image_folder / (image_name + ".jpg");
+    Error written = writer.WriteNew(file, jpeg.bytes);
+    if (!written) break;
+    if (written.code != ErrorCode::kExists || attempt >= 1000) {
+      if (written.code == ErrorCode::kExists) written.detail = "같은 이름의 파일이 너무 많습니다";
+      result.error = MakeError(written.code, file.string(), "답안지 이미지를 저장할 수 없습니다: " + file.string(),
+                               written.detail.empty() ? written.message : written.detail);
       return result;
     }
   }
   table.BeginAppend();
   sheettable::AssignSheetRecord(table, sheet);
-  table.AssignUtf8(sheettable::kImage1, result.image_name);
+  table.AssignUtf8(sheettable::kImage1, image_name);
   if (!table.CommitAppend()) {
     std::error_code ec;
     std::filesystem::remove(file, ec);  // the record is not there, so neither may the image be
-    result.error = "답안지 기록을 저장할 수 없습니다: " + table.table_file().string() +
-                   " (디스크가 가득 찼거나 쓰기가 금지되어 있습니다)";
+    result.error = MakeError(ErrorCode::kCannotWrite, table.table_file().string(),
+                             "답안지 기록을 저장할 수 없습니다: " + table.table_file().string(),
+                             "디스크가 가득 찼거나 쓰기가 금지되어 있습니다");
     return result;
   }
-  result.ok = true;
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "base/error.h"
 #include "recognition/decoded_sheet.h"
 #include "recognition/image.h"
 
@@ -34,30 +35,26 @@ SheetTime LocalSheetTime();
 std::string SheetImageName(const recognition::DecodedSheet& sheet, const SheetTime& time);
 
 // Writes a new image file and never replaces one: writing onto an existing name fails with
-// `exists` set, so the caller can pick another name.
+// ErrorCode::kExists, so the caller can pick another name.
 class SheetImageWriter {
  public:
-  struct Result {
-    bool ok = false;
-    bool exists = false;  // the name is taken; nothing was written
-    std::string error;    // why it failed, for the operator
-  };
   virtual ~SheetImageWriter() = default;
-  virtual Result WriteNew(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) = 0;
+  virtual Error WriteNew(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) = 0;
 };
 
-// The file system: creates the file exclusively, writes it, and removes what it wrote when the
-// write fails (full disk), so a failure leaves no file behind.
+// The file system (CreateFileExclusively): a failure (full disk) leaves no file behind. With
+// sync the image reaches the disk before its record is appended, as the table's own changes do.
 class FileImageWriter : public SheetImageWriter {
  public:
-  Result WriteNew(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) override;
+  explicit FileImageWriter(bool sync = true) : sync_(sync) {}
+  Error WriteNew(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) override;
+
+ private:
+  bool sync_;
 };
 
-struct StoreResult {
-  bool ok = false;
-  std::string image_name;  // IMAGE1 as stored
-  std::string error;       // what failed, for the operator (nothing was stored)
-};
+// IMAGE1 as stored, or what failed (nothing was stored then).
+using StoreResult = Result<std::string>;
 
 // Encodes the analysis image, writes it under a free name (the time's name, then "_2", "_3", …
 // when sheets come in the same millisecond), appends the record to the open table, and removes

@@ -38,7 +38,7 @@ struct Channel {
 
 DecodedImage Fail(std::string message) {
   DecodedImage result;
-  result.error = "BMP 이미지가 손상되었습니다: " + std::move(message);
+  result.error = ImageError("BMP 이미지가 손상되었습니다", std::move(message));
   return result;
 }
 
@@ -69,7 +69,7 @@ DecodedImage DecodeBmp(std::span<const std::uint8_t> b) {
   if (top_down) height = -height;
   if (std::string problem = PageSizeProblem(width, height); !problem.empty()) {
     DecodedImage result;
-    result.error = "BMP 이미지: " + problem;
+    result.error = ImageError("BMP 이미지: " + problem);
     return result;
   }
   if (compression != kBiRgb && compression != kBiBitfields && compression != kBiAlphaBitfields) {

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
+
+#include "base/files.h"
 
 namespace dapan::recognition {
 namespace {
@@ -39,45 +40,40 @@ DecodedImage DecodeImage(std::span<const std::uint8_t> bytes) {
   if (LooksLikeTiff(bytes)) return DecodeTiff(bytes);
   if (StartsWith(bytes, {'B', 'M'})) return DecodeBmp(bytes);
   DecodedImage result;
-  result.error = bytes.empty() ? "빈 파일입니다" : "JPEG, PNG, TIFF, BMP 이미지가 아닙니다";
+  result.error = ImageError(bytes.empty() ? "빈 파일입니다" : "JPEG, PNG, TIFF, BMP 이미지가 아닙니다");
   return result;
 }
 
-FileBytes ReadFileBytes(const std::filesystem::path& file) {
-  FileBytes result;
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
-    result.error = "파일이 아니라 폴더입니다";
-    return result;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    result.error = "파일을 열 수 없습니다";
-    return result;
-  }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0) {
-    result.error = "파일을 읽을 수 없습니다";
-    return result;
-  }
-  result.bytes.resize(static_cast<std::size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(result.bytes.data()), size)) {
-    result.bytes.clear();
-    result.error = "파일을 읽을 수 없습니다";
-  }
-  return result;
+Error ImageError(std::string message, std::string detail) {
+  return MakeError(ErrorCode::kWrongFormat, {}, std::move(message), std::move(detail));
 }
+
+Result<std::string> ReadPictureFile(const std::filesystem::path& file) {
+  Result<std::string> read = ReadWholeFile(file);
+  if (read.error) {
+    // Shown beside the file's name: the sentence need not repeat it.
+    std::error_code ec;
+    read.error.message = std::filesystem::is_directory(file, ec) ? "파일이 아니라 폴더입니다" : "파일을 열 수 없습니다";
+  }
+  return read;
+}
+
+namespace {
+
+std::span<const std::uint8_t> Bytes(const std::string& bytes) {
+  return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
 
 DecodedImage ReadImageFile(const std::filesystem::path& file) {
-  FileBytes data = ReadFileBytes(file);
-  if (!data.error.empty()) {
+  const Result<std::string> data = ReadPictureFile(file);
+  if (data.error) {
     DecodedImage result;
     result.error = data.error;
     return result;
   }
-  return DecodeImage(data.bytes);
+  return DecodeImage(Bytes(data.value));
 }
 
 ImageFilePages::ImageFilePages(const std::filesystem::path& file) {
@@ -92,12 +88,12 @@ ImageFilePages::ImageFilePages(const std::filesystem::path& file) {
       return;
     }
   }
-  FileBytes data = ReadFileBytes(file);
-  if (!data.error.empty()) {
-    error_ = std::move(data.error);
+  const Result<std::string> data = ReadPictureFile(file);
+  if (data.error) {
+    error_ = data.error;
     return;
   }
-  DecodedImage decoded = DecodeImage(data.bytes);
+  DecodedImage decoded = DecodeImage(Bytes(data.value));
   error_ = std::move(decoded.error);
   pages_ = std::move(decoded.pages);
 }
@@ -105,7 +101,7 @@ ImageFilePages::ImageFilePages(const std::filesystem::path& file) {
 ImageFilePages::~ImageFilePages() = default;
 
 bool ImageFilePages::Next(Page& page) {
-  if (!error_.empty()) return false;
+  if (error_) return false;
   if (tiff_) {
     if (tiff_->Next(page)) {
       ++pages_read_;
@@ -121,28 +117,10 @@ bool ImageFilePages::Next(Page& page) {
   return true;
 }
 
-std::string WriteImageFile(const std::filesystem::path& file, const EncodedImage& encoded) {
+Error WriteImageFile(const std::filesystem::path& file, const EncodedImage& encoded) {
   if (!encoded.ok()) return encoded.error;
-  std::filesystem::path temp = file;
-  temp += ".part" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return "파일을 만들 수 없습니다: " + file.string();
-    out.write(reinterpret_cast<const char*>(encoded.bytes.data()), static_cast<std::streamsize>(encoded.bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      return "파일을 쓸 수 없습니다: " + file.string();
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return "파일을 쓸 수 없습니다: " + file.string();
-  }
-  return {};
+  return WriteFileSafely(
+      file, std::string_view(reinterpret_cast<const char*>(encoded.bytes.data()), encoded.bytes.size()));
 }
 
 }  // namespace dapan::recognition

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "recognition/image.h"
 
 namespace dapan::recognition {
@@ -18,9 +19,12 @@ inline constexpr std::int64_t kMaxPagePixels = 40'000'000;
 
 struct DecodedImage {
   std::vector<Page> pages;  // one per page, in file order; empty when error is set
-  std::string error;        // why the file could not be read (Korean, for the operator)
-  bool ok() const { return error.empty(); }
+  Error error;              // why the file could not be read; the library's words in detail
+  bool ok() const { return !error; }
 };
+
+// A damaged or unusable picture: the operator's sentence, the decoder's reason in detail.
+Error ImageError(std::string message, std::string detail = {});
 
 // The format is taken from the file's first bytes, not its name.
 DecodedImage DecodeImage(std::span<const std::uint8_t> bytes);
@@ -50,8 +54,8 @@ class TiffPageReader {
   // Decodes the next page into page and returns true; false at the end of the file, or when a
   // page or directory is damaged (error() then says why: "N쪽: …"). Pages already given stay good.
   bool Next(Page& page);
-  // Why the file could not be opened or read on, or empty.
-  const std::string& error() const;
+  // Why the file could not be opened or read on; no error at the end of a good file.
+  const Error& error() const;
   int pages_read() const;
 
  private:
@@ -72,7 +76,7 @@ class ImageFilePages {
   // The next page into page and true; false at the end or on an error (error() then says why;
   // the pages given before it stay good).
   bool Next(Page& page);
-  const std::string& error() const { return error_; }
+  const Error& error() const { return error_; }
   int pages_read() const { return pages_read_; }
 
  private:
@@ -80,29 +84,25 @@ class ImageFilePages {
   std::vector<Page> pages_;  // the page of any other format, until given
   std::size_t next_ = 0;
   int pages_read_ = 0;
-  std::string error_;
+  Error error_;
 };
 
 struct EncodedImage {
   std::vector<std::uint8_t> bytes;
-  std::string error;
-  bool ok() const { return error.empty(); }
+  Error error;
+  bool ok() const { return !error; }
 };
 
 // Baseline JPEG, 4:2:0, quality 1..100 (sheets are stored at 75).
 EncodedImage EncodeJpeg(ImageView image, int quality);
 EncodedImage EncodePng(ImageView image);
 
-// Writes the bytes to a temporary file beside the target and renames it into place, so a
-// failed write never leaves half a file. Returns the error, or empty on success.
-std::string WriteImageFile(const std::filesystem::path& file, const EncodedImage& encoded);
+// Writes the bytes safely (WriteFileSafely: a temporary file beside the target, synced and
+// renamed into place), so a failed write never leaves half a file.
+[[nodiscard]] Error WriteImageFile(const std::filesystem::path& file, const EncodedImage& encoded);
 
-// Reads a whole file; the error is set when it cannot be read.
-struct FileBytes {
-  std::vector<std::uint8_t> bytes;
-  std::string error;
-};
-FileBytes ReadFileBytes(const std::filesystem::path& file);
+// A whole file (ReadWholeFile) with the reading errors worded for a picture file.
+Result<std::string> ReadPictureFile(const std::filesystem::path& file);
 
 // A refusal message when a page of this size may not be allocated, or empty.
 std::string PageSizeProblem(std::int64_t width, std::int64_t height);

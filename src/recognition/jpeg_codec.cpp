@@ -21,17 +21,17 @@ DecodedImage DecodeJpeg(std::span<const std::uint8_t> bytes) {
   DecodedImage result;
   TjHandle handle(tjInitDecompress());
   if (!handle) {
-    result.error = "JPEG 디코더를 시작할 수 없습니다";
+    result.error = ImageError("JPEG 디코더를 시작할 수 없습니다");
     return result;
   }
   int width = 0, height = 0, subsamp = 0, colorspace = 0;
   if (tjDecompressHeader3(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height,
                           &subsamp, &colorspace) != 0) {
-    result.error = "JPEG 이미지가 손상되었습니다: " + TjError(handle.get());
+    result.error = ImageError("JPEG 이미지가 손상되었습니다", TjError(handle.get()));
     return result;
   }
   if (std::string problem = PageSizeProblem(width, height); !problem.empty()) {
-    result.error = "JPEG 이미지: " + problem;
+    result.error = ImageError("JPEG 이미지: " + problem);
     return result;
   }
   const bool gray = colorspace == TJCS_GRAY;
@@ -42,7 +42,7 @@ DecodedImage DecodeJpeg(std::span<const std::uint8_t> bytes) {
   if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), page.pixels.data(), width,
                     static_cast<int>(page.stride), height, gray ? TJPF_GRAY : TJPF_BGR,
                     TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0) {
-    result.error = "JPEG 이미지가 손상되었습니다: " + TjError(handle.get());
+    result.error = ImageError("JPEG 이미지가 손상되었습니다", TjError(handle.get()));
     return result;
   }
   result.pages.push_back(std::move(page));
@@ -52,12 +52,12 @@ DecodedImage DecodeJpeg(std::span<const std::uint8_t> bytes) {
 EncodedImage EncodeJpeg(ImageView image, int quality) {
   EncodedImage result;
   if (image.empty()) {
-    result.error = "빈 이미지는 저장할 수 없습니다";
+    result.error = ImageError("빈 이미지는 저장할 수 없습니다");
     return result;
   }
   TjHandle handle(tjInitCompress());
   if (!handle) {
-    result.error = "JPEG 인코더를 시작할 수 없습니다";
+    result.error = ImageError("JPEG 인코더를 시작할 수 없습니다");
     return result;
   }
   unsigned char* out = nullptr;
@@ -65,7 +65,7 @@ EncodedImage EncodeJpeg(ImageView image, int quality) {
   const int q = quality < 1 ? 1 : (quality > 100 ? 100 : quality);
   if (tjCompress2(handle.get(), image.Row(0), image.width(), static_cast<int>(image.stride()), image.height(), TJPF_BGR,
                   &out, &size, TJSAMP_420, q, 0) != 0) {
-    result.error = "JPEG 저장 실패: " + TjError(handle.get());
+    result.error = ImageError("JPEG 저장 실패", TjError(handle.get()));
     tjFree(out);
     return result;
   }

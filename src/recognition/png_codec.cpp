@@ -13,12 +13,12 @@ DecodedImage DecodePng(std::span<const std::uint8_t> bytes) {
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
-    result.error = std::string("PNG 이미지가 손상되었습니다: ") + png.message;
+    result.error = ImageError("PNG 이미지가 손상되었습니다", png.message);
     png_image_free(&png);
     return result;
   }
   if (std::string problem = PageSizeProblem(png.width, png.height); !problem.empty()) {
-    result.error = "PNG 이미지: " + problem;
+    result.error = ImageError("PNG 이미지: " + problem);
     png_image_free(&png);
     return result;
   }
@@ -28,7 +28,7 @@ DecodedImage DecodePng(std::span<const std::uint8_t> bytes) {
                              gray ? PixelFormat::kGray8 : PixelFormat::kBgr24);
   png_color white{255, 255, 255};  // transparent parts become paper
   if (!png_image_finish_read(&png, &white, page.pixels.data(), static_cast<png_int_32>(page.stride), nullptr)) {
-    result.error = std::string("PNG 이미지가 손상되었습니다: ") + png.message;
+    result.error = ImageError("PNG 이미지가 손상되었습니다", png.message);
     png_image_free(&png);
     return result;
   }
@@ -39,7 +39,7 @@ DecodedImage DecodePng(std::span<const std::uint8_t> bytes) {
 EncodedImage EncodePng(ImageView image) {
   EncodedImage result;
   if (image.empty()) {
-    result.error = "빈 이미지는 저장할 수 없습니다";
+    result.error = ImageError("빈 이미지는 저장할 수 없습니다");
     return result;
   }
   png_image png;
@@ -51,12 +51,12 @@ EncodedImage EncodePng(ImageView image) {
   png_alloc_size_t size = 0;
   const auto stride = static_cast<png_int_32>(image.stride());
   if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.Row(0), stride, nullptr)) {
-    result.error = std::string("PNG 저장 실패: ") + png.message;
+    result.error = ImageError("PNG 저장 실패", png.message);
     return result;
   }
   result.bytes.resize(size);
   if (!png_image_write_to_memory(&png, result.bytes.data(), &size, 0, image.Row(0), stride, nullptr)) {
-    result.error = std::string("PNG 저장 실패: ") + png.message;
+    result.error = ImageError("PNG 저장 실패", png.message);
     result.bytes.clear();
     return result;
   }

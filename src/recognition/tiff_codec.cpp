@@ -125,7 +125,7 @@ std::string ReadPage(TIFF* tif, MemoryFile& file, Page& page) {
 struct TiffPageReader::Impl {
   MemoryFile file;
   std::unique_ptr<TIFF, TiffClose> tif;
-  std::string error;
+  Error error;
   int pages_read = 0;
   bool started = false;
   bool done = false;
@@ -167,14 +167,14 @@ TiffPageReader::TiffPageReader(const std::filesystem::path& file) : impl_(std::m
 void TiffPageReader::Opened() {
   Impl& d = *impl_;
   if (!d.tif) {
-    d.error = "TIFF 이미지가 손상되었습니다: " + (d.file.first_error.empty() ? "열 수 없음" : d.file.first_error);
+    d.error = ImageError("TIFF 이미지가 손상되었습니다", d.file.first_error.empty() ? "열 수 없음" : d.file.first_error);
     d.done = true;
   }
 }
 
 TiffPageReader::~TiffPageReader() = default;
 
-const std::string& TiffPageReader::error() const { return impl_->error; }
+const Error& TiffPageReader::error() const { return impl_->error; }
 int TiffPageReader::pages_read() const { return impl_->pages_read; }
 
 bool TiffPageReader::Next(Page& page) {
@@ -184,7 +184,7 @@ bool TiffPageReader::Next(Page& page) {
   if (d.started && (d.pages_read >= kMaxPages || !TIFFReadDirectory(d.tif.get()))) {
     d.done = true;
     // A damaged directory after the last good page ends the file with an error.
-    if (!d.file.first_error.empty()) d.error = "TIFF 이미지가 손상되었습니다: " + d.file.first_error;
+    if (!d.file.first_error.empty()) d.error = ImageError("TIFF 이미지가 손상되었습니다", d.file.first_error);
     return false;
   }
   d.started = true;
@@ -192,7 +192,8 @@ bool TiffPageReader::Next(Page& page) {
   if (error.empty() && !d.file.first_error.empty()) error = "TIFF 이미지가 손상되었습니다: " + d.file.first_error;
   if (!error.empty()) {
     d.done = true;
-    d.error = std::to_string(d.pages_read + 1) + "쪽: " + error;
+    // The page in front, the decoder's reason in the message as ReadPage put it.
+    d.error = ImageError(std::to_string(d.pages_read + 1) + "쪽: " + error);
     page = Page();
     return false;
   }
@@ -205,7 +206,7 @@ DecodedImage DecodeTiff(std::span<const std::uint8_t> bytes) {
   TiffPageReader reader(bytes);
   Page page;
   while (reader.Next(page)) result.pages.push_back(std::move(page));
-  if (!reader.error().empty()) {
+  if (reader.error()) {
     result.error = reader.error();
     result.pages.clear();
   }

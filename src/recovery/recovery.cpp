@@ -37,8 +37,11 @@ RecoveryResult RecoverTable(const ExamWorkspace& workspace, Prompter& prompter) 
   // The dump needs only the records in stored order: the index, whatever its state, is not read.
   sheettable::OpenOptions dump_options;
   dump_options.use_index = false;
-  auto table = OpenSheetTable(workspace.table_file, prompter, dump_options);
-  if (!table) return result;
+  auto [table, open_error] = SheetTable::Open(workspace.table_file, dump_options);
+  if (open_error) {
+    prompter.ShowError(open_error);
+    return result;
+  }
   std::string text;
   table->SelectTag(std::nullopt);
   for (bool more = table->First(); more; more = table->Next()) {
@@ -50,7 +53,7 @@ RecoveryResult RecoverTable(const ExamWorkspace& workspace, Prompter& prompter) 
     ++result.written;
   }
   CloseSheetTable(table);
-  if (!WriteFileAtomically(text_file, text)) {
+  if (Error error = WriteFileSafely(text_file, text)) {
     prompter.ShowError(text_file.string() + " 파일을 만들 수 없습니다");
     return result;
   }
@@ -58,17 +61,23 @@ RecoveryResult RecoverTable(const ExamWorkspace& workspace, Prompter& prompter) 
   prompter.ShowNotice(std::to_string(result.written) + "건 Text 변환완료");
   prompter.ShowNotice("복구작업을 시작합니다.");
 
-  std::string stored;
-  if (!ReadWholeFile(text_file, stored) || stored != text) {
+  // Read back: what goes into the new table is what the disk holds, not what was meant for it.
+  const Result<std::string> read_back = ReadWholeFile(text_file);
+  const std::string& stored = read_back.value;
+  if (read_back.error || stored != text) {
     prompter.ShowError(text_file.string() + " 파일을 읽을 수 없습니다");
     return result;
   }
-  if (!CreateSheetTable(workspace.table_file, workspace.index_file)) {
+  if (Error error = CreateSheetTable(workspace.table_file, workspace.index_file)) {
     prompter.ShowError(workspace.table_file.string() + " 파일을 만들 수 없습니다");
     return result;
   }
-  table = OpenSheetTable(workspace.table_file, prompter);
-  if (!table) return result;
+  OpenResult reopened = SheetTable::Open(workspace.table_file);
+  if (reopened.error) {
+    prompter.ShowError(reopened.error);
+    return result;
+  }
+  table = std::move(reopened.value);
   result.rebuilt = true;
   for (const std::string_view line : SplitLines(stored)) {
     table->BeginAppend();

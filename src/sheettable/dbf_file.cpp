@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/files.h"
 #include "sheettable/cdx_node.h"
 
 namespace dapan::sheettable {
@@ -155,11 +156,11 @@ std::optional<DbfFile> DbfFile::Open(const std::filesystem::path& file, std::str
   return dbf;
 }
 
-bool DbfFile::Create(const std::filesystem::path& file, const std::vector<DbfField>& fields) {
+Error DbfFile::Create(const std::filesystem::path& file, const std::vector<DbfField>& fields) {
   DbfHeader header = MakeDbfHeader(fields);
   std::string bytes = EncodeDbfHeader(header);
   bytes += kEndOfFile;
-  return ReplaceFile(file, bytes);
+  return WriteFileSafely(file, bytes);
 }
 
 bool DbfFile::ReadRecord(std::uint32_t n, std::string& record) const {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "sheettable/raw_file.h"
 
 namespace dapan::sheettable {
@@ -48,7 +49,7 @@ class DbfFile {
   // the file is too short for; bytes after the last counted record are ignored.
   static std::optional<DbfFile> Open(const std::filesystem::path& file, std::string* problem);
   // Writes a new empty table (replacing any file of that name).
-  static bool Create(const std::filesystem::path& file, const std::vector<DbfField>& fields);
+  [[nodiscard]] static Error Create(const std::filesystem::path& file, const std::vector<DbfField>& fields);
 
   const DbfHeader& header() const { return header_; }
   std::uint32_t record_count() const { return header_.record_count; }

@@ -87,8 +87,4 @@ void RawFile::StartWriteback() {
   if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-bool ReplaceFile(const std::filesystem::path& target, std::string_view bytes) {
-  return WriteFileAtomically(target, bytes);
-}
-
 }  // namespace dapan::sheettable

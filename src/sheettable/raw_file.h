@@ -40,8 +40,4 @@ class RawFile {
   bool writable_ = false;
 };
 
-// Writes bytes to a new temporary file beside target, syncs it and renames it over target
-// (then syncs the folder). Either the old or the new content survives a crash.
-bool ReplaceFile(const std::filesystem::path& target, std::string_view bytes);
-
 }  // namespace dapan::sheettable

@@ -4,7 +4,6 @@
 
 #include "base/cp949.h"
 #include "base/files.h"
-#include "base/prompter.h"
 #include "base/text.h"
 
 namespace dapan::sheettable {
@@ -64,13 +63,15 @@ std::filesystem::path IndexFileFor(const std::filesystem::path& table_file) {
   return index;
 }
 
-bool CreateSheetTable(const std::filesystem::path& table_file, const std::filesystem::path& index_file) {
+Error CreateSheetTable(const std::filesystem::path& table_file, const std::filesystem::path& index_file) {
   DeleteFileIfPresent(table_file);
   DeleteFileIfPresent(index_file);
   // Index first: a table without its index would be rebuilt, an index without its table is
   // deleted by the next create.
-  return ReplaceFile(index_file, CdxIndex::Build(TagSpecs(), std::vector<std::vector<cdx::Entry>>(kTagCount))) &&
-         DbfFile::Create(table_file, SheetFields());
+  Error error = WriteFileSafely(index_file, CdxIndex::Build(TagSpecs(), std::vector<std::vector<cdx::Entry>>(kTagCount)));
+  if (!error) error = DbfFile::Create(table_file, SheetFields());
+  if (error) error.message = table_file.string() + " 파일을 만들 수 없습니다";
+  return error;
 }
 
 OpenResult SheetTable::Open(const std::filesystem::path& table_file, const OpenOptions& options) {
@@ -79,22 +80,23 @@ OpenResult SheetTable::Open(const std::filesystem::path& table_file, const OpenO
   table->table_file_ = table_file;
   table->index_file_ = IndexFileFor(table_file);
   table->options_ = options;
+  auto fail = [&](ErrorCode code, const std::filesystem::path& file, std::string problem) {
+    result.error = MakeError(code, file.string(), table_file.string() + " 파일을 열 수 없습니다", std::move(problem));
+    return std::move(result);
+  };
   std::string problem;
   table->dbf_ = DbfFile::Open(table_file, &problem);
   if (!table->dbf_) {
-    result.problem = table_file.string() + ": " + problem;
-    return result;
+    return fail(FileExistsReadable(table_file) ? ErrorCode::kBadContent : ErrorCode::kCannotOpen, table_file,
+                std::move(problem));
   }
-  if (!SchemaMatches(table->dbf_->header(), &problem)) {
-    result.problem = table_file.string() + ": " + problem;
-    return result;
-  }
+  if (!SchemaMatches(table->dbf_->header(), &problem)) return fail(ErrorCode::kWrongFormat, table_file, std::move(problem));
   if (options.use_index && !table->LoadIndex(&problem)) {
-    result.problem = table->index_file_.string() + ": " + problem;
-    return result;
+    return fail(options.repair_index ? ErrorCode::kCannotWrite : ErrorCode::kBadContent, table->index_file_,
+                std::move(problem));
   }
   table->record_.assign(kSheetRecordLength, ' ');
-  result.table = std::move(table);
+  result.value = std::move(table);
   return result;
 }
 
@@ -197,7 +199,7 @@ bool SheetTable::RebuildIndex(const std::string& reason) {
   const std::string image = CdxIndex::Build(TagSpecs(), EntriesFrom(*dbf_), version);
   cdx_file_.Close();
   std::string problem;
-  if (!ReplaceFile(index_file_, image) || !cdx_file_.Open(index_file_) ||
+  if (WriteFileSafely(index_file_, image) || !cdx_file_.Open(index_file_) ||
       !(cdx_ = CdxIndex::Load(image, TagSpecs(), &problem, true))) {
     cdx_.reset();
     return false;
@@ -438,7 +440,7 @@ bool SheetTable::Pack() {
   changed_files_ = true;
   cdx_file_.Close();
   dbf_->Close();
-  const bool replaced = ReplaceFile(index_file_, index) && ReplaceFile(table_file_, table);
+  const bool replaced = !WriteFileSafely(index_file_, index) && !WriteFileSafely(table_file_, table);
   std::string problem;
   dbf_ = DbfFile::Open(table_file_, &problem);  // left closed (unusable) if it fails
   if (dbf_ && options_.use_index && !LoadIndex(&problem)) cdx_.reset();
@@ -462,13 +464,6 @@ void SheetTable::Close() {
 }
 
 std::uint32_t SheetTable::record_count() const { return dbf_ ? dbf_->record_count() : 0; }
-
-std::unique_ptr<SheetTable> OpenSheetTable(const std::filesystem::path& table_file, Prompter& prompter,
-                                           const OpenOptions& options) {
-  OpenResult opened = SheetTable::Open(table_file, options);
-  if (!opened.table) prompter.ShowError(table_file.string() + " 파일을 열 수 없습니다");
-  return std::move(opened.table);
-}
 
 void CloseSheetTable(std::unique_ptr<SheetTable>& table) {
   if (table) table->Close();

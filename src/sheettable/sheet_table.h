@@ -5,8 +5,8 @@
 // Usage: open the table at the start of one user action and close it at its end; never keep it
 // open between actions. A store, for example:
 //
-//   auto table = OpenSheetTable(workspace.table_file, prompter);  // shows the error itself
-//   if (!table) return;
+//   auto [table, error] = SheetTable::Open(workspace.table_file);
+//   if (error) return error;  // "<file> 파일을 열 수 없습니다", the reason in detail
 //   table->SelectTag(SheetTag::kHakbun);
 //   if (!table->Seek(RecordKey(department, student_number))) {
 //     table->BeginAppend();
@@ -32,13 +32,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
 #include "sheettable/cdx_index.h"
 #include "sheettable/dbf_file.h"
 #include "sheettable/sheet_schema.h"
-
-namespace dapan {
-class Prompter;
-}
 
 namespace dapan::sheettable {
 
@@ -62,10 +59,9 @@ struct OpenOptions {
 
 class SheetTable;
 
-struct OpenResult {
-  std::unique_ptr<SheetTable> table;  // null on failure
-  std::string problem;                // why it failed (for logs and the command line)
-};
+// The open table, or null and why not: the message "<file> 파일을 열 수 없습니다" for the
+// operator, the file that failed (table or index) in where, the reason in detail.
+using OpenResult = Result<std::unique_ptr<SheetTable>>;
 
 class SheetTable {
  public:
@@ -160,12 +156,9 @@ class SheetTable {
 };
 
 // Deletes both files if present and creates an empty table with the schema and an index with
-// both tags. False when the files cannot be written.
-bool CreateSheetTable(const std::filesystem::path& table_file, const std::filesystem::path& index_file);
-
-// Opens the table; on failure shows "<path> 파일을 열 수 없습니다" as an error and returns null.
-std::unique_ptr<SheetTable> OpenSheetTable(const std::filesystem::path& table_file, Prompter& prompter,
-                                           const OpenOptions& options = {});
+// both tags; "<table_file> 파일을 만들 수 없습니다" when the files cannot be written (where names
+// the one that failed).
+[[nodiscard]] Error CreateSheetTable(const std::filesystem::path& table_file, const std::filesystem::path& index_file);
 
 // Writes pending changes and closes; the handle is null afterwards.
 void CloseSheetTable(std::unique_ptr<SheetTable>& table);

@@ -11,12 +11,12 @@ CheckReport CheckSheetTable(const std::filesystem::path& table_file) {
   options.verify_keys = false;
   options.repair_index = false;
   OpenResult opened = SheetTable::Open(table_file, options);
-  if (!opened.table) {
-    report.problems.push_back(opened.problem);
+  if (opened.error) {
+    report.problems.push_back(opened.error.Text());
     return report;
   }
   report.opened = true;
-  SheetTable& table = *opened.table;
+  SheetTable& table = *opened.value;
   report.records = table.record_count();
 
   // Every record's keys, in stored order.

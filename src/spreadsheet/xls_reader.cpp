@@ -52,7 +52,7 @@ Error ReadXlsArea(const std::filesystem::path& file, int sheet, int max_rows, in
   XlsHandle xls;
   const int opened = freexl_open(file.c_str(), xls.out());
   if (opened != FREEXL_OK) {
-    return MakeError(opened == FREEXL_FILE_NOT_FOUND ? ErrorCode::kCannotOpen : ErrorCode::kNotAWorkbook, where,
+    return MakeError(opened == FREEXL_FILE_NOT_FOUND ? ErrorCode::kCannotOpen : ErrorCode::kWrongFormat, where,
                      "not a readable .xls workbook (freexl error " + std::to_string(opened) + ")");
   }
   unsigned int sheet_count = 0;

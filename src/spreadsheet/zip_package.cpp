@@ -7,10 +7,11 @@
 #include <ctime>
 #include <limits>
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
+
+#include "base/files.h"
 
 namespace dapan::spreadsheet {
 
@@ -31,23 +32,9 @@ ZipPackage::ZipPackage(ZipPackage&&) noexcept = default;
 ZipPackage& ZipPackage::operator=(ZipPackage&&) noexcept = default;
 
 Error ZipPackage::Open(const std::filesystem::path& file, const PackageLimits& limits) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    return MakeError(ErrorCode::kCannotOpen, file.string(), "no such file");
-  }
-  const auto size = std::filesystem::file_size(file, ec);
-  if (ec) return MakeError(ErrorCode::kCannotOpen, file.string(), ec.message());
-  if (size > limits.max_file_bytes) {
-    return MakeError(ErrorCode::kTooLarge, file.string(), "file larger than the reading limit");
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return MakeError(ErrorCode::kCannotOpen, file.string(), "cannot be opened for reading");
-  std::string bytes(size, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
-  if (static_cast<std::uint64_t>(in.gcount()) != size) {
-    return MakeError(ErrorCode::kCannotOpen, file.string(), "read failed");
-  }
-  Error error = OpenBytes(std::move(bytes), limits);
+  Result<std::string> read = ReadWholeFile(file, limits.max_file_bytes);
+  if (read.error) return read.error;
+  Error error = OpenBytes(std::move(read.value), limits);
   if (error && error.where.empty()) error.where = file.string();
   return error;
 }
@@ -61,21 +48,21 @@ Error ZipPackage::OpenBytes(std::string bytes, const PackageLimits& limits) {
   }
   // libzip takes empty bytes for an empty archive; a workbook starts with a zip header.
   if (impl->bytes.size() < 4 || impl->bytes.compare(0, 2, "PK") != 0) {
-    return MakeError(ErrorCode::kNotAWorkbook, "", "not a zip package");
+    return MakeError(ErrorCode::kWrongFormat, "", "not a zip package");
   }
   zip_error_t zerror;
   zip_error_init(&zerror);
   zip_source_t* source = zip_source_buffer_create(impl->bytes.data(), impl->bytes.size(), 0, &zerror);
   if (!source) {
     zip_error_fini(&zerror);
-    return MakeError(ErrorCode::kNotAWorkbook, "", "cannot read the bytes as a zip package");
+    return MakeError(ErrorCode::kWrongFormat, "", "cannot read the bytes as a zip package");
   }
   impl->archive = zip_open_from_source(source, ZIP_RDONLY, &zerror);
   if (!impl->archive) {
     zip_source_free(source);
     std::string reason = zip_error_strerror(&zerror);
     zip_error_fini(&zerror);
-    return MakeError(ErrorCode::kNotAWorkbook, "", "not a zip package (" + reason + ")");
+    return MakeError(ErrorCode::kWrongFormat, "", "not a zip package (" + reason + ")");
   }
   zip_error_fini(&zerror);
   impl_ = std::move(impl);
@@ -232,39 +219,17 @@ zip_int64_t ReplaceOrAdd(zip_t* archive, const std::string& name, const std::str
 Error ZipPackage::SaveCopy(const std::filesystem::path& file, const std::map<std::string, std::string>& replaced,
                            const std::set<std::string>& removed) const {
   if (!impl_) return MakeError(ErrorCode::kNothingLoaded, file.string(), "no package open");
-  const std::string where = file.string();
-  std::string pattern = (file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path()) /
-                        (file.filename().string() + ".tmp-XXXXXX");
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return MakeError(ErrorCode::kCannotWrite, where, "cannot create a temporary file beside it");
-  const std::filesystem::path temp = pattern;
-  auto fail = [&](std::string message) {
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);
-    return MakeError(ErrorCode::kCannotWrite, where, std::move(message));
-  };
-  {
-    std::size_t done = 0;
-    while (done < impl_->bytes.size()) {
-      const ssize_t n = ::write(fd, impl_->bytes.data() + done, impl_->bytes.size() - done);
-      if (n <= 0) {
-        ::close(fd);
-        return fail("cannot write the temporary file");
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) return fail("cannot write the temporary file");
-  }
-  // mkstemp makes the file private; a saved workbook is an ordinary document.
-  std::error_code perm_ec;
-  std::filesystem::permissions(temp,
-                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                                   std::filesystem::perms::group_read | std::filesystem::perms::others_read,
-                               perm_ec);
+  // The package bytes go into the temporary file, libzip rewrites the changed parts there, and
+  // only the finished copy replaces the file.
+  SafeFile out;
+  if (Error error = out.Open(file)) return error;
+  if (Error error = out.Write(impl_->bytes)) return error;
+  if (Error error = out.CloseDescriptor()) return error;
+  const std::filesystem::path& temp = out.temp_path();
 
   int zerr = 0;
   zip_t* archive = zip_open(temp.c_str(), 0, &zerr);
-  if (!archive) return fail("cannot reopen the package copy");
+  if (!archive) return out.WriteError("cannot reopen the package copy");
   for (const std::string& part : removed) {
     const zip_int64_t index = zip_name_locate(archive, Unslashed(part).c_str(), ZIP_FL_NOCASE);
     if (index >= 0) zip_delete(archive, static_cast<zip_uint64_t>(index));
@@ -272,18 +237,15 @@ Error ZipPackage::SaveCopy(const std::filesystem::path& file, const std::map<std
   for (const auto& [part, bytes] : replaced) {
     if (ReplaceOrAdd(archive, Unslashed(part), bytes) < 0) {
       zip_discard(archive);
-      return fail("cannot replace " + part);
+      return out.WriteError("cannot replace " + part);
     }
   }
   if (zip_close(archive) != 0) {
     std::string reason = zip_strerror(archive);
     zip_discard(archive);
-    return fail("cannot write the package (" + reason + ")");
+    return out.WriteError("cannot write the package (" + reason + ")");
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, file, ec);
-  if (ec) return fail("cannot replace the file (" + ec.message() + ")");
-  return {};
+  return out.Commit();
 }
 
 }  // namespace dapan::spreadsheet

@@ -70,8 +70,8 @@ class ZipPackage {
 
   // Writes a copy of the package to file: parts in `replaced` get the new bytes (added when
   // new), parts in `removed` are left out, all others are copied without recompressing.
-  // The copy goes through a temporary file in the same folder and a rename, so a failure
-  // leaves whatever was at file before.
+  // The copy goes through a SafeFile (a temporary file in the same folder, synced, then
+  // renamed), so a failure leaves whatever was at file before.
   Error SaveCopy(const std::filesystem::path& file, const std::map<std::string, std::string>& replaced,
                  const std::set<std::string>& removed) const;
 

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "base/files.h"
+
 namespace dapan::spreadsheet {
 
 namespace {
@@ -123,10 +125,8 @@ Error DeflatedPart::Finish() {
 // ----- ZipWriter -----
 
 struct ZipWriter::Impl {
-  std::filesystem::path target;
-  std::filesystem::path temp;
+  SafeFile out;
   std::string where;
-  int fd = -1;
   bool failed = false;
   std::uint64_t position = 0;
 
@@ -136,31 +136,24 @@ struct ZipWriter::Impl {
   };
   std::vector<Written> entries;
 
-  ~Impl() {
-    if (fd >= 0) ::close(fd);
-    if (!temp.empty()) {
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-    }
-  }
-
-  Error Fail(std::string message) {
+  Error Fail(std::string detail) {
     failed = true;
-    return MakeError(ErrorCode::kCannotWrite, where, std::move(message));
+    return out.WriteError(std::move(detail));
+  }
+  Error Fail(Error error) {
+    failed = true;
+    if (error.where.empty()) error.where = where;
+    return error;
   }
 
-  bool WriteAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-      if (n <= 0) return false;
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-      position += static_cast<std::uint64_t>(n);
-    }
-    return true;
+  Error WriteAll(std::string_view bytes) {
+    if (Error error = out.Write(bytes)) return Fail(std::move(error));
+    position += bytes.size();
+    return {};
   }
 
   Error Add(ZipEntryInfo entry, std::string_view data) {
-    if (failed || fd < 0) return Fail("zip writer not ready");
+    if (failed || out.descriptor() < 0) return Fail("zip writer not ready");
     if (entry.name.empty() || entry.name.size() > 0xFFFF) return Fail("part name unusable in a zip package");
     if (entries.size() >= 0xFFFF) return Fail("more parts than a zip package without zip64 holds");
     if (entry.size > kMax32 || data.size() > kMax32 || position + data.size() > kMax32) {
@@ -176,7 +169,8 @@ struct ZipWriter::Impl {
     Put16(header, 0);  // no extra field
     header += entry.name;
     const std::uint64_t offset = position;
-    if (!WriteAll(header) || !WriteAll(data)) return Fail("cannot write the package");
+    if (Error error = WriteAll(header)) return error;
+    if (Error error = WriteAll(data)) return error;
     entries.push_back({std::move(entry), offset});
     return {};
   }
@@ -187,15 +181,8 @@ ZipWriter::~ZipWriter() = default;
 
 Error ZipWriter::Begin(const std::filesystem::path& file) {
   Impl& w = *impl_;
-  w.target = file;
   w.where = file.string();
-  std::string pattern = (file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path()) /
-                        (file.filename().string() + ".tmp-XXXXXX");
-  w.fd = ::mkstemp(pattern.data());
-  if (w.fd < 0) return w.Fail("cannot create a temporary file beside it");
-  w.temp = pattern;
-  // mkstemp makes the file private; a saved workbook is an ordinary document.
-  if (::fchmod(w.fd, 0644) != 0) return w.Fail("cannot set the permissions of the temporary file");
+  if (Error error = w.out.Open(file)) return w.Fail(std::move(error));
   return {};
 }
 
@@ -217,14 +204,14 @@ Error ZipWriter::AddDeflated(std::string_view name, const DeflatedPart& part) {
 
 Error ZipWriter::AddPart(std::string_view name, std::string_view bytes, int level) {
   DeflatedPart part(level);
-  if (Error error = part.Write(bytes)) return impl_->Fail(error.message);
-  if (Error error = part.Finish()) return impl_->Fail(error.message);
+  if (Error error = part.Write(bytes)) return impl_->Fail(std::move(error));
+  if (Error error = part.Finish()) return impl_->Fail(std::move(error));
   return AddDeflated(name, part);
 }
 
 Error ZipWriter::Finish() {
   Impl& w = *impl_;
-  if (w.failed || w.fd < 0) return w.Fail("zip writer not ready");
+  if (w.failed || w.out.descriptor() < 0) return w.Fail("zip writer not ready");
   const std::uint64_t directory_offset = w.position;
   std::string directory;
   for (const auto& [entry, offset] : w.entries) {
@@ -250,14 +237,8 @@ Error ZipWriter::Finish() {
   Put32(directory, directory_size);
   Put32(directory, static_cast<std::uint32_t>(directory_offset));
   Put16(directory, 0);  // comment
-  if (!w.WriteAll(directory)) return w.Fail("cannot write the package");
-  const int fd = w.fd;
-  w.fd = -1;
-  if (::close(fd) != 0) return w.Fail("cannot write the package");
-  std::error_code ec;
-  std::filesystem::rename(w.temp, w.target, ec);
-  if (ec) return w.Fail("cannot replace the file (" + ec.message() + ")");
-  w.temp.clear();
+  if (Error error = w.WriteAll(directory)) return error;
+  if (Error error = w.out.Commit()) return w.Fail(std::move(error));
   return {};
 }
 

@@ -2,8 +2,8 @@
 // Writes a zip package front to back into a file: parts copied as they were stored (still
 // compressed) from another package, and parts deflated while they were being made, piece by
 // piece, so that no part is ever held uncompressed. Parts can be deflated on several threads
-// (DeflatedPart) and are written in order by one. The file goes through a temporary file beside
-// it and a rename, so a failure leaves whatever was there before.
+// (DeflatedPart) and are written in order by one. The file goes through a SafeFile (a temporary
+// file beside it, synced and renamed), so a failure leaves whatever was there before.
 //
 //   ZipWriter zip;
 //   if (Error e = zip.Begin(path)) ...;
@@ -11,7 +11,7 @@
 //   DeflatedPart part(1);
 //   part.Write(xml_piece); part.Write(more); part.Finish();
 //   zip.AddDeflated("xl/worksheets/sheet1.xml", part);
-//   if (Error e = zip.Finish()) ...;               // directory, then the rename
+//   if (Error e = zip.Finish()) ...;               // directory, then the sync and the rename
 //
 // No zip64: a package beyond 4 GB or 65,535 parts is refused (a workbook is far below both).
 #include <cstdint>

@@ -67,6 +67,7 @@ class WidgetPrompter : public Prompter {
   explicit WidgetPrompter(QWidget* parent) : parent_(parent) {}
   void ShowNotice(std::string_view text) override { ui::ShowNotice(parent_, text); }
   void ShowError(std::string_view text) override { ui::ShowError(parent_, text); }
+  using Prompter::ShowError;
   using Prompter::AskYesNo;
   bool AskYesNo(std::string_view caption, std::string_view question, QuestionIcon icon) override {
     return ui::AskYesNo(parent_, caption, question, icon);

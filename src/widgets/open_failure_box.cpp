@@ -7,7 +7,7 @@
 
 namespace dapan::ui {
 
-void ShowOpenFailure(QWidget* parent, const OpenFailure& failure) {
+void ShowOpenFailure(QWidget* parent, const Error& failure) {
   MessageBox::Show(parent, QStringLiteral("알림"), Q(OpenFailureNotice(failure)), QMessageBox::Ok,
                    QMessageBox::Warning);
   MessageBox::Show(parent, QCoreApplication::applicationName(), Q(OpenFailureStop(failure)), QMessageBox::Ok,

@@ -7,6 +7,6 @@ class QWidget;
 
 namespace dapan::ui {
 
-void ShowOpenFailure(QWidget* parent, const OpenFailure& failure);
+void ShowOpenFailure(QWidget* parent, const Error& failure);
 
 }  // namespace dapan::ui

@@ -19,7 +19,7 @@ using testing::WriteFile;
 void StoreSubject(const std::filesystem::path& key_file, int subject, const KeyRecord& record) {
   RecordFile file(kKeyRecordSize);
   ASSERT_FALSE(EnsureAnswerKeyFile(file, key_file));
-  ASSERT_EQ(WriteKeyRecord(file, subject, record), 1);
+  ASSERT_FALSE(WriteKeyRecord(file, subject, record)) << "written";
   CloseRecordFile(file);
 }
 
@@ -83,11 +83,11 @@ TEST(AnswerKeyFile, SubjectsRoundTripThroughTheirRecords) {
   const std::string bytes = ReadFile(dir / "a.dap");
   ASSERT_EQ(bytes.size(), 2600u);
   EXPECT_EQ(bytes[200 + 4 * 4], 6);  // record 2 starts at byte 200
-  const AnswerKeyRead read = ReadAnswerKey(dir / "a.dap");
-  ASSERT_FALSE(read.failure);
-  EXPECT_EQ(read.key[1], english);
-  EXPECT_EQ(read.key[0], KeyRecord{});
-  EXPECT_EQ(SubjectTotal(read.key[1]), 400);
+  const Result<AnswerKey> read = ReadAnswerKey(dir / "a.dap");
+  ASSERT_FALSE(read.error);
+  EXPECT_EQ(read.value[1], english);
+  EXPECT_EQ(read.value[0], KeyRecord{});
+  EXPECT_EQ(SubjectTotal(read.value[1]), 400);
 }
 
 TEST(AnswerKeyFile, RecordMissingFromADamagedFileReadsAsEmptyAndNeverCrashes) {
@@ -103,9 +103,9 @@ TEST(AnswerKeyFile, RecordMissingFromADamagedFileReadsAsEmptyAndNeverCrashes) {
   EXPECT_EQ(ReadKeyRecord(file, 1), korean);
   // The buffer now holds record 1; the record-level read of the short record 2 leaves it so.
   const std::vector<std::uint8_t> before = file.buffer;
-  EXPECT_EQ(ReadRecord(file, 2), 0);
+  EXPECT_FALSE(ReadRecord(file, 2));
   EXPECT_EQ(file.buffer, before);
-  EXPECT_EQ(ReadRecord(file, 13), 0);
+  EXPECT_FALSE(ReadRecord(file, 13));
   // The key-level read shows the missing subject as empty, not as subject 1.
   EXPECT_EQ(ReadKeyRecord(file, 2), KeyRecord{});
   CloseRecordFile(file);
@@ -114,14 +114,16 @@ TEST(AnswerKeyFile, RecordMissingFromADamagedFileReadsAsEmptyAndNeverCrashes) {
 TEST(RecordFile, ClosedOrFailedFileReadsAndWritesNothing) {
   TempDir dir;
   RecordFile file(kKeyRecordSize);
-  EXPECT_EQ(ReadRecord(file, 1), 0);
-  EXPECT_EQ(WriteRecord(file, 1), 0);
-  EXPECT_EQ(AppendRecord(file), 0);
+  EXPECT_FALSE(ReadRecord(file, 1));
+  EXPECT_EQ(WriteRecord(file, 1).code, ErrorCode::kCannotWrite);
+  EXPECT_EQ(AppendRecord(file).code, ErrorCode::kCannotWrite);
 
-  const auto failure = OpenRecordFile(file, dir / "missing-folder" / "a.dap");
-  ASSERT_TRUE(failure);
+  const Error failure = OpenRecordFile(file, dir / "missing-folder" / "a.dap");
+  EXPECT_EQ(failure.code, ErrorCode::kCannotOpen);
+  EXPECT_EQ(failure.where, (dir / "missing-folder" / "a.dap").string());
+  EXPECT_FALSE(failure.detail.empty()) << "the system's reason";
   EXPECT_FALSE(file.is_open());
-  EXPECT_EQ(WriteRecord(file, 1), 0);
+  EXPECT_EQ(WriteRecord(file, 1).code, ErrorCode::kCannotWrite);
   EXPECT_FALSE(std::filesystem::exists(dir / "missing-folder"));
 
   // A folder where the file should be: EnsureAnswerKeyFile reports and writes nothing.
@@ -131,7 +133,7 @@ TEST(RecordFile, ClosedOrFailedFileReadsAndWritesNothing) {
 }
 
 TEST(RecordFile, OpenFailureMessagesNameTheFile) {
-  const OpenFailure failure{"/x/기말.dap", "Permission denied"};
+  const Error failure = MakeError(ErrorCode::kCannotOpen, "/x/기말.dap", "Permission denied");
   EXPECT_EQ(OpenFailureNotice(failure),
             "/x/기말.dap 파일 열기 실패\n\n1. 해당 파일이 있는지 확인\n\n"
             "2. 해당 파일의 등록정보(속성)에 '읽기전용' 항목이 체크되어 있다면 해제\n\n");
@@ -140,8 +142,8 @@ TEST(RecordFile, OpenFailureMessagesNameTheFile) {
 
 TEST(AnswerKeyFile, ReadersDoNotCreateAMissingFile) {
   TempDir dir;
-  const AnswerKeyRead read = ReadAnswerKey(dir / "none.dap");
-  EXPECT_TRUE(read.failure);
+  const Result<AnswerKey> read = ReadAnswerKey(dir / "none.dap");
+  EXPECT_EQ(read.error.code, ErrorCode::kCannotOpen);
   EXPECT_FALSE(std::filesystem::exists(dir / "none.dap"));
 }
 

@@ -27,7 +27,7 @@ TEST(KeyImport, SheetRowsSetOnlyWhatTheyMention) {
   ASSERT_FALSE(EnsureAnswerKeyFile(file, dir / "a.dap"));
   KeyRecord stored;
   for (auto& q : stored) q = {1, 100, kRuleOr, 2};
-  for (int s = 1; s <= 3; ++s) WriteKeyRecord(file, s, stored);
+  for (int s = 1; s <= 3; ++s) ASSERT_FALSE(WriteKeyRecord(file, s, stored));
   CloseRecordFile(file);
 
   const auto failure = ImportAnswerKey(file, dir / "a.dap",
@@ -44,7 +44,7 @@ TEST(KeyImport, SheetRowsSetOnlyWhatTheyMention) {
                                        }));
   ASSERT_FALSE(failure);
   EXPECT_FALSE(file.is_open());
-  const AnswerKey key = ReadAnswerKey(dir / "a.dap").key;
+  const AnswerKey key = ReadAnswerKey(dir / "a.dap").value;
   EXPECT_EQ(key[0][0], (KeyQuestion{3, 250, kRuleOr, 7}));
   EXPECT_EQ(key[1][0], (KeyQuestion{4, 400, kRuleOr, 1}));
   EXPECT_EQ(key[2][0], (KeyQuestion{0, 100, kRuleOr, 2}));

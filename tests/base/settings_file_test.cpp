@@ -31,14 +31,14 @@ TEST(SettingsFile, WritesAreSeenAtOnceAndKeepOtherSections) {
   TempDir dir;
   const SettingsFile settings(dir / "dapan.ini");
   WriteFile(settings.file(), "[PRINTER]\r\nname=HP\r\n[CONFIG]\r\nimcard_sEdit1=07\r\n");
-  ASSERT_TRUE(settings.WriteSetting(settings::kExamName, "중간고사"));
-  ASSERT_TRUE(settings.WriteSetting(settings::kExamRound, "1"));
+  ASSERT_FALSE(settings.WriteSetting(settings::kExamName, "중간고사"));  // no error
+  ASSERT_FALSE(settings.WriteSetting(settings::kExamRound, "1"));  // no error
   EXPECT_EQ(settings.ReadSetting(settings::kExamName, "1"), "중간고사");
   EXPECT_EQ(settings.ReadSetting(settings::kMinDarkCount, "6"), "07");
   EXPECT_EQ(ReadFile(settings.file()),
             "[PRINTER]\r\nname=HP\r\n[CONFIG]\r\nimcard_sEdit1=07\r\nmenu_Edit1=중간고사\r\nmenu_combo2=1\r\n");
   // A value is one line.
-  ASSERT_TRUE(settings.WriteSetting(settings::kExamName, "a\nb"));
+  ASSERT_FALSE(settings.WriteSetting(settings::kExamName, "a\nb"));  // no error
   EXPECT_EQ(settings.ReadSetting(settings::kExamName, "1"), "a b");
 }
 
@@ -48,13 +48,13 @@ TEST(SettingsFile, ReadsALegacyCodePage949FileAndRewritesItAsUtf8) {
   WriteFile(settings.file(), "[CONFIG]\r\nmenu_Edit1=" + cp949::FromUtf8("기말") + "\r\n[X]\r\nn=" +
                                  cp949::FromUtf8("한글") + "\r\n");
   EXPECT_EQ(settings.ReadSetting(settings::kExamName, "1"), "기말");
-  ASSERT_TRUE(settings.WriteSetting(settings::kExamRound, "0"));
+  ASSERT_FALSE(settings.WriteSetting(settings::kExamRound, "0"));  // no error
   EXPECT_EQ(ReadFile(settings.file()), "[CONFIG]\r\nmenu_Edit1=기말\r\nmenu_combo2=0\r\n[X]\r\nn=한글\r\n");
 }
 
 TEST(SettingsFile, WriteIntoAMissingFolderFails) {
   TempDir dir;
-  EXPECT_FALSE(SettingsFile(dir / "gone" / "dapan.ini").WriteSetting("k", "v"));
+  EXPECT_EQ(SettingsFile(dir / "gone" / "dapan.ini").WriteSetting("k", "v").code, ErrorCode::kCannotWrite);
 }
 
 TEST(SettingsFile, AFailedWriteLeavesTheFileAsItWas) {
@@ -63,7 +63,7 @@ TEST(SettingsFile, AFailedWriteLeavesTheFileAsItWas) {
   const SettingsFile settings(dir / "dapan.ini");
   WriteFile(settings.file(), "[CONFIG]\nmenu_Edit1=a\n");
   ::chmod(dir.path().c_str(), 0500);
-  EXPECT_FALSE(settings.WriteSetting(settings::kExamName, "b"));
+  EXPECT_EQ(settings.WriteSetting(settings::kExamName, "b").code, ErrorCode::kCannotWrite);
   ::chmod(dir.path().c_str(), 0700);
   EXPECT_EQ(ReadFile(settings.file()), "[CONFIG]\nmenu_Edit1=a\n");
 }
@@ -71,7 +71,7 @@ TEST(SettingsFile, AFailedWriteLeavesTheFileAsItWas) {
 TEST(SettingsFile, WriteLeavesNoTemporaryFiles) {
   TempDir dir;
   const SettingsFile settings(dir / "dapan.ini");
-  for (int i = 0; i < 5; ++i) ASSERT_TRUE(settings.WriteSetting("k" + std::to_string(i), "v"));
+  for (int i = 0; i < 5; ++i) ASSERT_FALSE(settings.WriteSetting("k" + std::to_string(i), "v"));  // no error
   int files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
   EXPECT_EQ(files, 1);

@@ -11,21 +11,54 @@ namespace {
 
 const std::filesystem::path kData = DAPAN_SPREADSHEET_DATA_DIR;
 
-TEST(BaseData, NoWorkbookLeavesEveryTableEmpty) {
+void ExpectEmpty(const BaseData& data) {
+  EXPECT_EQ(data.DepartmentCount(), 0);
+  EXPECT_EQ(data.DepartmentListItems(), std::vector<std::string>{""});
+  EXPECT_EQ(data.threshold, 0);
+  EXPECT_EQ(data.comments[0][0][0], "");
+  EXPECT_TRUE(data.previous.empty());
+}
+
+TEST(BaseData, NoWorkbookLeavesEveryTableEmptyWithoutAWord) {
   testing::TempDir dir;
-  testing::WriteFile(dir / "기초자료.xlsx", "locked or damaged");
-  for (const BaseData& data : {LoadBaseData(dir.path() / "nowhere"), LoadBaseData(dir.path())}) {
-    EXPECT_EQ(data.DepartmentCount(), 0);
-    EXPECT_EQ(data.DepartmentListItems(), std::vector<std::string>{""});
-    EXPECT_EQ(data.threshold, 0);
-    EXPECT_EQ(data.comments[0][0][0], "");
-    EXPECT_TRUE(data.previous.empty());
+  const Result<BaseData> loaded = LoadBaseData(dir.path());
+  EXPECT_FALSE(loaded.error) << loaded.error.Text();
+  ExpectEmpty(loaded.value);
+  const auto roster = LoadNameRoster(dir.path());
+  EXPECT_FALSE(roster.error);
+  EXPECT_TRUE(roster.value.empty());
+}
+
+// A workbook that is there but cannot be read is an error the operator is told, and every table
+// stays empty: a workbook cut short (as by a copy that did not finish), and other damage.
+TEST(BaseData, ADamagedWorkbookIsAnErrorAndLeavesEveryTableEmpty) {
+  const std::string whole = testing::ReadFile(kData / "base_data.xlsx");
+  const struct {
+    const char* what;
+    std::string bytes;
+    ErrorCode code;
+  } cases[] = {
+      {"cut in half", whole.substr(0, whole.size() / 2), ErrorCode::kWrongFormat},
+      {"cut before the end of its directory", whole.substr(0, whole.size() - 10), ErrorCode::kWrongFormat},
+      {"not a workbook", "locked or damaged", ErrorCode::kWrongFormat},
+      {"empty", "", ErrorCode::kWrongFormat},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    const auto file = dir / "기초자료.xlsx";
+    testing::WriteFile(file, c.bytes);
+    const Result<BaseData> loaded = LoadBaseData(dir.path());
+    EXPECT_EQ(loaded.error.code, c.code) << c.what << ": " << loaded.error.Text();
+    EXPECT_TRUE(loaded.error.message.starts_with(file.string() + " 파일을 읽을 수 없습니다")) << c.what;
+    ExpectEmpty(loaded.value);
+    const auto roster = LoadNameRoster(dir.path());
+    EXPECT_EQ(roster.error.code, c.code) << c.what;
+    EXPECT_TRUE(roster.value.empty()) << c.what;
   }
-  EXPECT_TRUE(LoadNameRoster(dir.path()).empty());
 }
 
 TEST(BaseData, DepartmentsSkipTheHeadingAndStopAtOneHundred) {
-  const BaseData data = LoadBaseDataFile(kData / "base_data.xlsx");
+  const BaseData data = LoadBaseDataFile(kData / "base_data.xlsx").value;
   ASSERT_EQ(data.DepartmentCount(), 100);  // the sheet lists 120
   EXPECT_EQ(data.departments[0].label, "");
   EXPECT_EQ(data.departments[1].label, "01. 학과1");
@@ -39,7 +72,7 @@ TEST(BaseData, DepartmentsSkipTheHeadingAndStopAtOneHundred) {
 }
 
 TEST(BaseData, ThresholdAndCommentGrid) {
-  const BaseData data = LoadBaseDataFile(kData / "base_data.xlsx");
+  const BaseData data = LoadBaseDataFile(kData / "base_data.xlsx").value;
   EXPECT_EQ(data.threshold, 60.5);
   EXPECT_EQ(data.comments[0][0][0], "국어 영역1 A");  // C2
   EXPECT_EQ(data.comments[0][0][1], "국어 영역1 B");  // C5
@@ -52,7 +85,7 @@ TEST(BaseData, ThresholdAndCommentGrid) {
 }
 
 TEST(BaseData, PreviousScoresKeyedByStudentNumberAsNumberOrText) {
-  const BaseData data = LoadBaseDataFile(kData / "base_data.xlsx");
+  const BaseData data = LoadBaseDataFile(kData / "base_data.xlsx").value;
   ASSERT_EQ(data.previous.size(), 5u);  // heading row included
   EXPECT_EQ(data.previous[0].student_number, "학번");
   const PreviousScores* number = data.FindPrevious("2019001234");
@@ -67,7 +100,9 @@ TEST(BaseData, PreviousScoresKeyedByStudentNumberAsNumberOrText) {
 }
 
 TEST(BaseData, MissingSheetsStopTheLoad) {
-  const BaseData data = LoadBaseDataFile(kData / "base_data_two_sheets.xlsx");
+  const Result<BaseData> loaded = LoadBaseDataFile(kData / "base_data_two_sheets.xlsx");
+  EXPECT_FALSE(loaded.error) << "a missing sheet is not an error";
+  const BaseData& data = loaded.value;
   ASSERT_EQ(data.DepartmentCount(), 1);
   EXPECT_EQ(data.departments[1].label, "03. 셋");
   EXPECT_EQ(data.threshold, 42);
@@ -76,12 +111,12 @@ TEST(BaseData, MissingSheetsStopTheLoad) {
 }
 
 TEST(NameRoster, RowsWithADepartmentAndTheirKeys) {
-  const auto roster = LoadNameRosterFile(kData / "base_data.xlsx");
+  const auto roster = LoadNameRosterFile(kData / "base_data.xlsx").value;
   ASSERT_EQ(roster.size(), 2u);  // the heading row's department reads as 0
   EXPECT_EQ(roster[0].Key(), "052019001234");
   EXPECT_EQ(roster[0].name, "홍길동");
   EXPECT_EQ(roster[1].Key(), "052019001235");
-  EXPECT_TRUE(LoadNameRosterFile(kData / "base_data_two_sheets.xlsx").empty());
+  EXPECT_TRUE(LoadNameRosterFile(kData / "base_data_two_sheets.xlsx").value.empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Exams with stored sheets for the browser tests: records written straight through the table,
 // one small JPEG per sheet in the sheet image folder.
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,14 @@ inline const std::string& TinyJpeg() {
 // Appends the sheets to the exam's table (created when missing) and writes their images.
 inline void StoreSheets(const ExamWorkspace& workspace, const std::vector<Sheet>& sheets, bool with_images = true) {
   if (!std::filesystem::exists(workspace.table_file)) {
-    sheettable::CreateSheetTable(workspace.table_file, workspace.index_file);
+    if (const Error error = sheettable::CreateSheetTable(workspace.table_file, workspace.index_file)) {
+      throw std::runtime_error(error.Text());
+    }
   }
   std::filesystem::create_directories(workspace.sheet_image_folder);
   sheettable::OpenOptions options;
   options.sync_on_close = false;
-  auto table = sheettable::SheetTable::Open(workspace.table_file, options).table;
+  auto table = sheettable::SheetTable::Open(workspace.table_file, options).value;
   if (!table) return;
   for (const Sheet& sheet : sheets) {
     table->BeginAppend();
@@ -71,7 +74,7 @@ inline void StoreSheets(const ExamWorkspace& workspace, const std::vector<Sheet>
 // Every record of the table in stored order, as text lines (fields without trailing blanks).
 inline std::vector<std::string> StoredRecords(const ExamWorkspace& workspace) {
   std::vector<std::string> lines;
-  auto table = sheettable::SheetTable::Open(workspace.table_file).table;
+  auto table = sheettable::SheetTable::Open(workspace.table_file).value;
   if (!table) return lines;
   table->SelectTag(std::nullopt);
   for (bool more = table->First(); more; more = table->Next()) {
@@ -84,7 +87,7 @@ inline std::vector<std::string> StoredRecords(const ExamWorkspace& workspace) {
 // "<department>/<student>" of every stored record, in stored order.
 inline std::vector<std::string> StoredKeys(const ExamWorkspace& workspace) {
   std::vector<std::string> keys;
-  auto table = sheettable::SheetTable::Open(workspace.table_file).table;
+  auto table = sheettable::SheetTable::Open(workspace.table_file).value;
   if (!table) return keys;
   for (bool more = table->First(); more; more = table->Next()) {
     keys.push_back(table->FieldText(sheettable::kHakgwa) + "/" + table->FieldUtf8(sheettable::kSuhom));

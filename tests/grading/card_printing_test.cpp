@@ -121,7 +121,9 @@ TEST(CardPrinting, OnePdfOfCardsNotConvertedBeforeAndAStopBetweenBatches) {
   EXPECT_TRUE(prompter.shown().empty());
   EXPECT_EQ(PageCount(file), 7);
   EXPECT_EQ(CardNames(RunProgram({"pdftotext", "-enc", "UTF-8", file.string(), "-"}, true).output).size(), 7u);
-  EXPECT_FALSE(std::filesystem::exists(dir / "모두.pdf.part"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with("모두.pdf.")) << "temporary file left: " << entry.path();
+  }
 
   // Stopped after the first batch: no file, the earlier one left as it was.
   const auto before = std::filesystem::last_write_time(file);

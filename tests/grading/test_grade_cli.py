@@ -178,6 +178,22 @@ class GradeCommand(CliTestCase):
         with open(os.path.join(self.dir, "1_채점결과.csv"), encoding="utf-8", errors="replace") as f:
             self.assertIn("1", f.read())
 
+    def test_damaged_base_data_is_said_once_and_grading_goes_on(self):
+        self.make_exam(20)
+        workbook = os.path.join(self.dir, "기초자료.xlsx")
+        with open(workbook, "rb") as f:
+            whole = f.read()
+        with open(workbook, "wb") as f:
+            f.write(whole[: len(whole) - 10])  # cut inside the zip directory
+        code, out, err = run("--dir", self.dir, "--exam", "1", "grade")
+        self.assertEqual(code, 0, err)
+        self.assertEqual(err.count("기초자료.xlsx 파일을 읽을 수 없습니다"), 1, err)
+        self.assertIn("examinees: 20", out)
+        os.remove(workbook)
+        code, _, err = run("--dir", self.dir, "--exam", "1", "grade")
+        self.assertEqual(code, 0, err)
+        self.assertNotIn("기초자료", err, "a missing workbook is no error")
+
     def test_missing_template_and_missing_table(self):
         self.make_exam(5)
         os.remove(os.path.join(self.dir, "채점결과_blank.xlsx"))

@@ -36,7 +36,7 @@ TEST_F(AnalyseSheetTest, CleanSheetIsStoredWithImageAndRecord) {
 
   // The stored image is the analysis image as a JPEG that a decoder reads back at its size.
   const recognition::DecodedImage jpeg = recognition::ReadImageFile(image_folder / "05_1234567_0308_1425123.jpg");
-  ASSERT_TRUE(jpeg.ok()) << jpeg.error;
+  ASSERT_TRUE(jpeg.ok()) << jpeg.error.Text();
   ASSERT_EQ(jpeg.pages.size(), 1u);
   EXPECT_EQ(jpeg.pages[0].width, state.analysis.width());
   EXPECT_EQ(jpeg.pages[0].height, state.analysis.height());
@@ -276,7 +276,7 @@ TEST_F(AnalyseSheetTest, RenameStoredToAFreeNumberThenStore) {
   EXPECT_EQ(records[0].image1, "05_1234567_0308_1425123") << "the stored image keeps its name";
   EXPECT_EQ(records[1].suhom, "1234567");
   EXPECT_EQ(records[1].image1, "05_1234567_0308_1425999");
-  auto table = sheettable::SheetTable::Open(table_file).table;
+  auto table = sheettable::SheetTable::Open(table_file).value;
   table->SelectTag(sheettable::SheetTag::kHakbun);
   EXPECT_TRUE(table->Seek("059999999")) << "the index follows the renamed key";
 }

@@ -96,7 +96,7 @@ TEST(SourceSettings, DefaultsRoundTripAndRememberedIdentity) {
 TEST(FileSource, DeliversThePagesAndStopsWhenCancelled) {
   TempDir dir;
   for (const char* name : {"a.png", "b.png", "c.png"}) {
-    recognition::WriteImageFile(dir / name, recognition::EncodePng(recognition::Image(30, 20)));
+    ASSERT_FALSE(recognition::WriteImageFile(dir / name, recognition::EncodePng(recognition::Image(30, 20))));
   }
   std::string error;
   SourceOptions options;

@@ -81,10 +81,10 @@ class ReadingTest : public ::testing::Test {
   std::vector<StoredRecord> Records() {
     std::vector<StoredRecord> records;
     auto opened = sheettable::SheetTable::Open(table_file);
-    if (!opened.table) return records;
-    for (bool ok = opened.table->First(); ok; ok = opened.table->Next()) {
-      if (opened.table->deleted()) continue;
-      auto& t = *opened.table;
+    if (!opened.value) return records;
+    for (bool ok = opened.value->First(); ok; ok = opened.value->Next()) {
+      if (opened.value->deleted()) continue;
+      auto& t = *opened.value;
       using namespace sheettable;
       records.push_back({t.FieldUtf8(kHakgwa), t.FieldUtf8(kSuhom), t.FieldUtf8(kName), t.FieldUtf8(kUngsi),
                          t.FieldUtf8(kOx1), t.FieldUtf8(kImage1)});

@@ -87,8 +87,8 @@ class ReadOnlyPlace {
 
 class FullDiskWriter : public SheetImageWriter {
  public:
-  Result WriteNew(const std::filesystem::path&, std::span<const std::uint8_t>) override {
-    return {false, false, "No space left on device"};
+  Error WriteNew(const std::filesystem::path& file, std::span<const std::uint8_t>) override {
+    return MakeError(ErrorCode::kCannotWrite, file.string(), "No space left on device");
   }
 };
 
@@ -96,8 +96,8 @@ class FullDiskWriter : public SheetImageWriter {
 class DiskFillsAfterImage : public SheetImageWriter {
  public:
   DiskFillsAfterImage(FileSizeLimit& limit, std::filesystem::path table) : limit_(limit), table_(std::move(table)) {}
-  Result WriteNew(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) override {
-    Result result = FileImageWriter().WriteNew(file, bytes);
+  Error WriteNew(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) override {
+    Error result = FileImageWriter().WriteNew(file, bytes);
     written = file;
     limit_.Set(std::filesystem::file_size(table_) - 1);  // not one more byte
     return result;
@@ -189,19 +189,17 @@ TEST(FileImageWriter, NeverReplacesAndLeavesNoPartialFile) {
   FileImageWriter writer;
   const std::vector<std::uint8_t> bytes(50000, 0xAB);
   const auto file = dir / "a.jpg";
-  EXPECT_TRUE(writer.WriteNew(file, bytes).ok);
-  const auto again = writer.WriteNew(file, std::vector<std::uint8_t>{1, 2, 3});
-  EXPECT_FALSE(again.ok);
-  EXPECT_TRUE(again.exists);
+  EXPECT_FALSE(writer.WriteNew(file, bytes)) << "written";
+  const Error again = writer.WriteNew(file, std::vector<std::uint8_t>{1, 2, 3});
+  EXPECT_EQ(again.code, ErrorCode::kExists);
   EXPECT_EQ(std::filesystem::file_size(file), bytes.size()) << "the first image is kept";
 
   FileSizeLimit limit;
   limit.Set(1000);
-  const auto full = writer.WriteNew(dir / "b.jpg", bytes);
+  const Error full = writer.WriteNew(dir / "b.jpg", bytes);
   limit.Set(RLIM_INFINITY);
-  EXPECT_FALSE(full.ok);
-  EXPECT_FALSE(full.exists);
-  EXPECT_FALSE(full.error.empty());
+  EXPECT_EQ(full.code, ErrorCode::kCannotWrite);
+  EXPECT_FALSE(full.detail.empty()) << "the system's reason";
   EXPECT_FALSE(std::filesystem::exists(dir / "b.jpg")) << "no truncated image stays behind";
 }
 

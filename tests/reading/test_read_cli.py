@@ -141,6 +141,18 @@ class Read(CliTestCase):
         self.assertEqual(lines[0]["outcome"], "stored")
         self.assertEqual(err, "")
 
+    def test_damaged_roster_workbook_is_said_once(self):
+        path = self.render("clean.png", sheet("1234567"))
+        workbook = os.path.join(self.dir, "기초자료.xlsx")
+        with open(workbook, "rb") as f:
+            whole = f.read()
+        with open(workbook, "wb") as f:
+            f.write(whole[: len(whole) // 2])  # a copy that did not finish
+        code, lines, err = self.read(path)
+        self.assertEqual(code, 0, err)
+        self.assertEqual(err.count("기초자료.xlsx 파일을 읽을 수 없습니다"), 1, err)
+        self.assertEqual(lines[0]["problems"], ["등록된 학과 학번이 아닙니다."])
+
     def test_blank_and_multi_checks_can_be_turned_off(self):
         content = sheet("1234567")
         content["answers"][1][2] = ""

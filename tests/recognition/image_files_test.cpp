@@ -40,9 +40,9 @@ double MeanDifference(const Image& a, const Page& b) {
 TEST(ImageFiles, PngRoundTripIsExact) {
   const Image image = Picture();
   const EncodedImage png = EncodePng(image);
-  ASSERT_TRUE(png.ok()) << png.error;
+  ASSERT_TRUE(png.ok()) << png.error.Text();
   const DecodedImage decoded = DecodeImage(png.bytes);
-  ASSERT_TRUE(decoded.ok()) << decoded.error;
+  ASSERT_TRUE(decoded.ok()) << decoded.error.Text();
   ASSERT_EQ(decoded.pages.size(), 1u);
   EXPECT_EQ(decoded.pages[0].width, 41);
   EXPECT_EQ(decoded.pages[0].height, 29);
@@ -53,9 +53,9 @@ TEST(ImageFiles, JpegRoundTripIsClose) {
   const Image image = Picture(64, 48);
   for (const int quality : {75, 95}) {
     const EncodedImage jpeg = EncodeJpeg(image, quality);
-    ASSERT_TRUE(jpeg.ok()) << jpeg.error;
+    ASSERT_TRUE(jpeg.ok()) << jpeg.error.Text();
     const DecodedImage decoded = DecodeImage(jpeg.bytes);
-    ASSERT_TRUE(decoded.ok()) << decoded.error;
+    ASSERT_TRUE(decoded.ok()) << decoded.error.Text();
     // Colour detail is subsampled; a swapped channel order would be off by far more.
     EXPECT_LT(MeanDifference(image, decoded.pages[0]), 8.0) << quality;
   }
@@ -66,9 +66,9 @@ TEST(ImageFiles, JpegRoundTripIsClose) {
 TEST(ImageFiles, WriteReplacesTheFileWholeOrNotAtAll) {
   TempDir dir;
   const EncodedImage jpeg = EncodeJpeg(Picture(), 75);
-  EXPECT_EQ(WriteImageFile(dir / "a.jpg", jpeg), "");
+  EXPECT_FALSE(WriteImageFile(dir / "a.jpg", jpeg)) << "written";
   EXPECT_TRUE(ReadImageFile(dir / "a.jpg").ok());
-  EXPECT_NE(WriteImageFile(dir / "missing" / "a.jpg", jpeg), "");
+  EXPECT_EQ(WriteImageFile(dir / "missing" / "a.jpg", jpeg).code, ErrorCode::kCannotWrite);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
 }
 
@@ -77,9 +77,9 @@ TEST(ImageFiles, UnreadableFilesAreErrors) {
   EXPECT_FALSE(ReadImageFile(dir / "none.png").ok());
   EXPECT_FALSE(ReadImageFile(dir.path()).ok());
   dapan::testing::WriteFile(dir / "empty.jpg", "");
-  EXPECT_EQ(ReadImageFile(dir / "empty.jpg").error, "빈 파일입니다");
+  EXPECT_EQ(ReadImageFile(dir / "empty.jpg").error.message, "빈 파일입니다");
   dapan::testing::WriteFile(dir / "text.png", "hello, not an image");
-  EXPECT_EQ(ReadImageFile(dir / "text.png").error, "JPEG, PNG, TIFF, BMP 이미지가 아닙니다");
+  EXPECT_EQ(ReadImageFile(dir / "text.png").error.message, "JPEG, PNG, TIFF, BMP 이미지가 아닙니다");
 }
 
 // ---- BMP, built byte by byte -----------------------------------------------------------------
@@ -116,27 +116,27 @@ TEST(Bmp, TwentyFourBitBottomUpAndTopDown) {
   // 2 × 2: rows padded to 8 bytes. Stored bottom row first.
   const std::vector<std::uint8_t> rows = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
   const DecodedImage up = DecodeBmp(Bmp(2, 2, 24, 0, {}, rows));
-  ASSERT_TRUE(up.ok()) << up.error;
+  ASSERT_TRUE(up.ok()) << up.error.Text();
   const Page& p = up.pages[0];
   EXPECT_EQ(p.format, PixelFormat::kBgr24);
   EXPECT_EQ(p.pixels[0], 7);                       // top row = last stored row
   EXPECT_EQ(p.pixels[static_cast<std::size_t>(p.stride)], 1);
   const DecodedImage down = DecodeBmp(Bmp(2, -2, 24, 0, {}, rows));
-  ASSERT_TRUE(down.ok()) << down.error;
+  ASSERT_TRUE(down.ok()) << down.error.Text();
   EXPECT_EQ(down.pages[0].pixels[0], 1);
 }
 
 TEST(Bmp, PalettesAndBitFields) {
   // 1-bit, black and white palette: pixels 0 1 1 0 0 0 0 1 on one row.
   const DecodedImage one = DecodeBmp(Bmp(8, 1, 1, 0, {0, 0, 0, 0, 255, 255, 255, 0}, {0x61, 0, 0, 0}));
-  ASSERT_TRUE(one.ok()) << one.error;
+  ASSERT_TRUE(one.ok()) << one.error.Text();
   EXPECT_EQ(one.pages[0].format, PixelFormat::kGray8) << "a grey palette gives a grey page";
   const std::vector<std::uint8_t> expected = {0, 255, 255, 0, 0, 0, 0, 255};
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), one.pages[0].pixels.begin()));
 
   // 4-bit with a colour palette: index 1 is pure red.
   const DecodedImage four = DecodeBmp(Bmp(2, 1, 4, 0, {0, 0, 0, 0, 0, 0, 255, 0}, {0x10, 0, 0, 0}));
-  ASSERT_TRUE(four.ok()) << four.error;
+  ASSERT_TRUE(four.ok()) << four.error.Text();
   EXPECT_EQ(four.pages[0].format, PixelFormat::kBgr24);
   EXPECT_EQ(four.pages[0].pixels[2], 255);
   EXPECT_EQ(four.pages[0].pixels[3 + 2], 0);
@@ -147,13 +147,13 @@ TEST(Bmp, PalettesAndBitFields) {
   Put32(masks, 4, 0x07E0);
   Put32(masks, 8, 0x001F);
   const DecodedImage sixteen = DecodeBmp(Bmp(2, 1, 16, 3, masks, {0xFF, 0xFF, 0xE0, 0x07}));
-  ASSERT_TRUE(sixteen.ok()) << sixteen.error;
+  ASSERT_TRUE(sixteen.ok()) << sixteen.error.Text();
   const std::vector<std::uint8_t> bgr = {255, 255, 255, 0, 255, 0};
   EXPECT_TRUE(std::equal(bgr.begin(), bgr.end(), sixteen.pages[0].pixels.begin()));
 
   // 32-bit without masks: blue, green, red, unused.
   const DecodedImage thirty_two = DecodeBmp(Bmp(1, 1, 32, 0, {}, {10, 20, 30, 99}));
-  ASSERT_TRUE(thirty_two.ok()) << thirty_two.error;
+  ASSERT_TRUE(thirty_two.ok()) << thirty_two.error.Text();
   EXPECT_EQ(thirty_two.pages[0].pixels[0], 10);
   EXPECT_EQ(thirty_two.pages[0].pixels[2], 30);
 }
@@ -162,10 +162,10 @@ TEST(Bmp, DamagedOrUnsupportedFilesAreErrors) {
   const std::vector<std::uint8_t> rows = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
   std::vector<std::uint8_t> truncated = Bmp(2, 2, 24, 0, {}, rows);
   truncated.resize(truncated.size() - 1);
-  EXPECT_NE(DecodeBmp(truncated).error.find("잘렸습니다"), std::string::npos);
-  EXPECT_NE(DecodeBmp(Bmp(2, 2, 8, 1, {}, rows)).error.find("압축된 BMP"), std::string::npos);
-  EXPECT_NE(DecodeBmp(Bmp(2, 2, 2, 0, {}, rows)).error.find("2비트"), std::string::npos);
-  EXPECT_NE(DecodeBmp(Bmp(70000, 2, 24, 0, {}, rows)).error.find("너무 큽니다"), std::string::npos);
+  EXPECT_NE(DecodeBmp(truncated).error.Text().find("잘렸습니다"), std::string::npos);
+  EXPECT_NE(DecodeBmp(Bmp(2, 2, 8, 1, {}, rows)).error.Text().find("압축된 BMP"), std::string::npos);
+  EXPECT_NE(DecodeBmp(Bmp(2, 2, 2, 0, {}, rows)).error.Text().find("2비트"), std::string::npos);
+  EXPECT_NE(DecodeBmp(Bmp(70000, 2, 24, 0, {}, rows)).error.Text().find("너무 큽니다"), std::string::npos);
   EXPECT_FALSE(DecodeBmp(Bmp(0, 2, 24, 0, {}, rows)).ok());
   std::vector<std::uint8_t> header_only = Bmp(2, 2, 24, 0, {}, rows);
   header_only.resize(30);
@@ -207,7 +207,7 @@ TEST(Tiff, EveryPageIncludingFaxPages) {
   TempDir dir;
   const std::vector<std::uint8_t> bytes = TwoPageTiff(dir / "two.tif");
   const DecodedImage decoded = DecodeImage(bytes);
-  ASSERT_TRUE(decoded.ok()) << decoded.error;
+  ASSERT_TRUE(decoded.ok()) << decoded.error.Text();
   ASSERT_EQ(decoded.pages.size(), 2u);
   const Page& fax = decoded.pages[0];
   EXPECT_EQ(fax.format, PixelFormat::kBilevel);
@@ -237,12 +237,12 @@ TEST(Tiff, PagesOneAtATimeUpToTheDamage) {
   {
     TiffPageReader reader(bytes);
     Page page;
-    ASSERT_TRUE(reader.Next(page)) << reader.error();
+    ASSERT_TRUE(reader.Next(page)) << reader.error().Text();
     EXPECT_EQ(page.format, PixelFormat::kBilevel);
-    ASSERT_TRUE(reader.Next(page)) << reader.error();
+    ASSERT_TRUE(reader.Next(page)) << reader.error().Text();
     EXPECT_EQ(page.width, 30);
     EXPECT_FALSE(reader.Next(page));
-    EXPECT_EQ(reader.error(), "");
+    EXPECT_FALSE(reader.error()) << reader.error().Text();
     EXPECT_EQ(reader.pages_read(), 2);
   }
   // Cut inside the second page's directory: the first page is still given.
@@ -250,10 +250,10 @@ TEST(Tiff, PagesOneAtATimeUpToTheDamage) {
   dapan::testing::WriteFile(dir / "cut.tif", std::string(bytes.begin(), bytes.end()));
   ImageFilePages pages(dir / "cut.tif");
   Page page;
-  ASSERT_TRUE(pages.Next(page)) << pages.error();
+  ASSERT_TRUE(pages.Next(page)) << pages.error().Text();
   EXPECT_EQ(page.width, 100);
   EXPECT_FALSE(pages.Next(page));
-  EXPECT_NE(pages.error(), "");
+  EXPECT_TRUE(pages.error());
   EXPECT_EQ(pages.pages_read(), 1);
   EXPECT_FALSE(DecodeImage(bytes).ok()) << "decoding the whole file at once fails";
 }

@@ -24,7 +24,7 @@ class RecoveryTest : public ::testing::Test {
     workspace_.index_file = dir_ / "exam.cdx";
   }
   void MakeExam(const std::vector<std::string>& lines) {
-    sheettable::CreateSheetTable(workspace_.table_file, workspace_.index_file);
+    ASSERT_FALSE(sheettable::CreateSheetTable(workspace_.table_file, workspace_.index_file));
     auto table = sheettable::testing::OpenOrFail(workspace_.table_file);
     for (const auto& line : lines) AppendLine(*table, line);
     table->Close();

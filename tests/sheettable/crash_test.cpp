@@ -23,7 +23,7 @@ std::string LineFor(std::uint32_t n) {
 // The child stores records as the reading window does (open, seek, append, close) until killed.
 [[noreturn]] void StoreForever(const std::filesystem::path& file) {
   for (;;) {
-    auto table = SheetTable::Open(file, Fast()).table;
+    auto table = SheetTable::Open(file, Fast()).value;
     if (!table) _exit(3);
     const std::uint32_t n = table->record_count() + 1;
     table->SelectTag(SheetTag::kHakbun);
@@ -36,7 +36,7 @@ std::string LineFor(std::uint32_t n) {
 TEST(CrashLoop, KilledDuringStoresLosesNoCompletedRecord) {
   dapan::testing::TempDir dir;
   const auto file = dir / "exam.dbf";
-  ASSERT_TRUE(CreateSheetTable(file, IndexFileFor(file)));
+  ASSERT_FALSE(CreateSheetTable(file, IndexFileFor(file)));
   std::mt19937 random(11);
   std::uint32_t previous = 0;
   int repaired = 0;

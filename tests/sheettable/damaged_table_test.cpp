@@ -151,8 +151,8 @@ TEST(DamagedTable, FailsToOpenWithItsReason) {
     WriteFile(file, bytes);
     const std::string index = ReadFile(IndexFileFor(file));
     OpenResult opened = SheetTable::Open(file, Fast());
-    EXPECT_FALSE(opened.table) << c.what;
-    EXPECT_NE(opened.problem, "") << c.what;
+    EXPECT_FALSE(opened.value) << c.what;
+    EXPECT_FALSE(opened.error.detail.empty()) << c.what;
     EXPECT_EQ(ReadFile(file), bytes) << c.what << ": the files are left alone";
     EXPECT_EQ(ReadFile(IndexFileFor(file)), index) << c.what;
   }
@@ -182,10 +182,11 @@ TEST(DamagedTable, OtherSchemasAreRefused) {
   dapan::testing::TempDir dir;
   std::vector<DbfField> fields = {{"NAME", 'C', 0, 10, 0}, {"BORN", 'D', 0, 8, 0}, {"PAID", 'N', 0, 8, 2},
                                   {"OK", 'L', 0, 1, 0},    {"NOTE", 'M', 0, 10, 0}};
-  ASSERT_TRUE(DbfFile::Create(dir / "other.dbf", fields));
+  ASSERT_FALSE(DbfFile::Create(dir / "other.dbf", fields));
   OpenResult opened = SheetTable::Open(dir / "other.dbf", Fast());
-  EXPECT_FALSE(opened.table);
-  EXPECT_NE(opened.problem.find("fields"), std::string::npos) << opened.problem;
+  EXPECT_FALSE(opened.value);
+  EXPECT_EQ(opened.error.code, ErrorCode::kWrongFormat);
+  EXPECT_NE(opened.error.detail.find("fields"), std::string::npos) << opened.error.Text();
   std::string problem;
   auto dbf = DbfFile::Open(dir / "other.dbf", &problem);
   ASSERT_TRUE(dbf) << problem;

@@ -24,7 +24,10 @@ class SheetTableTest : public ::testing::Test {
   // As the reading flow stores a sheet: seek its key, append only when it is not stored.
   bool Store(const std::string& department, const std::string& student, const std::string& image,
              const std::string& name = "") {
-    if (!FileExistsReadable(file())) CreateSheetTable(file(), IndexFileFor(file()));
+    if (!FileExistsReadable(file())) {
+      const Error created = CreateSheetTable(file(), IndexFileFor(file()));
+      EXPECT_FALSE(created) << created.Text();
+    }
     auto table = Open();
     table->SelectTag(SheetTag::kHakbun);
     if (table->Seek(department + CopyTrimmed(student, 10))) return false;
@@ -142,7 +145,7 @@ TEST_F(SheetTableTest, UpdatingByImageNameKeepsTheImageName) {
 }
 
 TEST_F(SheetTableTest, AssignCutsAtTheWidthWithoutSplittingACharacter) {
-  CreateSheetTable(file(), IndexFileFor(file()));
+  ASSERT_FALSE(CreateSheetTable(file(), IndexFileFor(file())));
   auto table = Open();
   table->BeginAppend();
   const std::string name = cp949::FromUtf8("가나다라마바사아자차카");  // 22 bytes
@@ -158,19 +161,21 @@ TEST_F(SheetTableTest, AssignCutsAtTheWidthWithoutSplittingACharacter) {
   table->Assign(99, "ignored");
 }
 
-TEST_F(SheetTableTest, OpenFailureShowsTheMessage) {
-  ScriptedPrompter prompter;
-  auto table = OpenSheetTable(file(), prompter);
-  EXPECT_FALSE(table);
-  ASSERT_EQ(prompter.shown().size(), 1u);
-  EXPECT_EQ(prompter.shown()[0].caption, "오류");
-  EXPECT_EQ(prompter.shown()[0].text, file().string() + " 파일을 열 수 없습니다");
+TEST_F(SheetTableTest, OpenFailureSaysWhichFileAndWhy) {
+  OpenResult missing = SheetTable::Open(file());
+  EXPECT_FALSE(missing.value);
+  EXPECT_EQ(missing.error.code, ErrorCode::kCannotOpen);
+  EXPECT_EQ(missing.error.message, file().string() + " 파일을 열 수 없습니다");
+  EXPECT_FALSE(missing.error.detail.empty()) << "the reason";
+
+  dapan::testing::WriteFile(file(), std::string(600, 'x'));
+  EXPECT_EQ(SheetTable::Open(file()).error.code, ErrorCode::kBadContent) << "a damaged table";
 }
 
 // Many appends in random key order split leaves and interior nodes; the index stays exact and
 // other readers' checks pass, and a pack rebuilds it whole.
 TEST_F(SheetTableTest, ManyAppendsGrowTheTreeAndStayConsistent) {
-  CreateSheetTable(file(), IndexFileFor(file()));
+  ASSERT_FALSE(CreateSheetTable(file(), IndexFileFor(file())));
   std::mt19937 random(7);
   std::vector<std::string> keys;
   auto table = Open();

@@ -68,15 +68,15 @@ inline OpenOptions Fast() {
 
 inline std::unique_ptr<SheetTable> OpenOrFail(const std::filesystem::path& file, OpenOptions options = Fast()) {
   OpenResult opened = SheetTable::Open(file, options);
-  EXPECT_TRUE(opened.table) << opened.problem;
-  return std::move(opened.table);
+  EXPECT_TRUE(opened.value) << opened.error.Text();
+  return std::move(opened.value);
 }
 
 // A new table at dir/name.dbf holding the lines.
 inline std::filesystem::path MakeTable(const std::filesystem::path& dir, const std::vector<std::string>& lines,
                                        const std::string& name = "t") {
   const auto file = dir / (name + ".dbf");
-  EXPECT_TRUE(CreateSheetTable(file, IndexFileFor(file)));
+  EXPECT_FALSE(CreateSheetTable(file, IndexFileFor(file)));
   auto table = OpenOrFail(file);
   if (!table) return file;
   for (const auto& line : lines) AppendLine(*table, line);

@@ -72,8 +72,8 @@ TEST(BadInput, EachDamageIsACleanFailure) {
   };
   for (const auto& c : cases) {
     const Error error = LoadParts(c.parts);
-    EXPECT_EQ(error.code, c.code) << c.name << ": " << error.ToString();
-    EXPECT_FALSE(error.message.empty()) << c.name;
+    EXPECT_EQ(error.code, c.code) << c.name << ": " << error.Text();
+    EXPECT_FALSE(error.detail.empty()) << c.name;
   }
 }
 
@@ -86,15 +86,15 @@ TEST(BadInput, NotAZipAndUnreadableFiles) {
   const struct {
     const char* name;
     ErrorCode code;
-  } cases[] = {{"text.xlsx", ErrorCode::kNotAWorkbook},
-               {"empty.xlsx", ErrorCode::kNotAWorkbook},
-               {"cut.xlsx", ErrorCode::kNotAWorkbook},
+  } cases[] = {{"text.xlsx", ErrorCode::kWrongFormat},
+               {"empty.xlsx", ErrorCode::kWrongFormat},
+               {"cut.xlsx", ErrorCode::kWrongFormat},
                {"folder.xlsx", ErrorCode::kCannotOpen},
                {"missing.xlsx", ErrorCode::kCannotOpen}};
   for (const auto& c : cases) {
     Workbook book;
     const Error error = book.Load(dir / c.name);
-    EXPECT_EQ(error.code, c.code) << c.name << ": " << error.ToString();
+    EXPECT_EQ(error.code, c.code) << c.name << ": " << error.Text();
     EXPECT_NE(error.where.find(c.name), std::string::npos) << error.where;
   }
 }

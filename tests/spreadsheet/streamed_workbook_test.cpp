@@ -305,7 +305,7 @@ TEST(StreamedWorkbook, DamagedTemplatesFailAsTheyDoForTheDocumentTree) {
     StreamedWorkbook streamed;
     const Error error = streamed.OpenBytes(package);
     ASSERT_TRUE(expected);
-    EXPECT_EQ(error.code, expected.code) << error.ToString() << " / " << expected.ToString();
+    EXPECT_EQ(error.code, expected.code) << error.Text() << " / " << expected.Text();
     EXPECT_EQ(streamed.SheetCount(), 0);
   }
 }

@@ -14,7 +14,7 @@ const std::filesystem::path kData = DAPAN_SPREADSHEET_DATA_DIR;
 TextGrid Read(const std::string& name, TextGridOptions options = {}) {
   TextGrid grid;
   const Error error = ReadTextGrid(kData / name, grid, options);
-  EXPECT_FALSE(error) << error.ToString();
+  EXPECT_FALSE(error) << error.Text();
   return grid;
 }
 

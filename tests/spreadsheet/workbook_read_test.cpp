@@ -11,7 +11,7 @@ const std::filesystem::path kData = DAPAN_SPREADSHEET_DATA_DIR;
 Workbook LoadOrFail(const std::string& name) {
   Workbook book;
   const Error error = book.Load(kData / name);
-  EXPECT_FALSE(error) << error.ToString();
+  EXPECT_FALSE(error) << error.Text();
   return book;
 }
 

@@ -184,6 +184,14 @@ void TFormJungdap::ComboBox1Change() {
   LoadSubject();
 }
 
+void TFormJungdap::ShowKeyFileError(const Error& error) {
+  if (error.code == ErrorCode::kCannotOpen) {
+    ShowOpenFailure(this, error);
+  } else {
+    ShowNotice(this, error.message);
+  }
+}
+
 void TFormJungdap::LoadSubject() {
   // An open editor belongs to the subject being left: close it before the rows are refilled.
   EndEditGridEditing(OvcTable1);
@@ -194,9 +202,7 @@ void TFormJungdap::LoadSubject() {
     row.rule = 0;
     row.area = 0;
   }
-  if (const auto failure = EnsureAnswerKeyFile(key_file_, workspace_.answer_key_file)) {
-    ShowOpenFailure(this, *failure);
-  }
+  if (const Error failure = EnsureAnswerKeyFile(key_file_, workspace_.answer_key_file)) ShowKeyFileError(failure);
   ShowKeyRecord(ReadKeyRecord(key_file_, subject_ + 1), rows_);
   CloseRecordFile(key_file_);
   ShowAllRows();
@@ -207,14 +213,14 @@ void TFormJungdap::LoadSubject() {
 void TFormJungdap::SaveSubject() {
   EndEditGridEditing(OvcTable1);
   if (!modified_) return;
-  if (const auto failure = EnsureAnswerKeyFile(key_file_, workspace_.answer_key_file)) {
-    ShowOpenFailure(this, *failure);
+  if (const Error failure = EnsureAnswerKeyFile(key_file_, workspace_.answer_key_file)) {
+    ShowKeyFileError(failure);
   } else {
     KeyRecord record = ReadKeyRecord(key_file_, subject_ + 1);
     StoreKeyRows(rows_, record);
-    const bool written = WriteKeyRecord(key_file_, subject_ + 1, record) == 1;
+    const Error written = WriteKeyRecord(key_file_, subject_ + 1, record);
     CloseRecordFile(key_file_);
-    if (!written) ShowNotice(this, workspace_.answer_key_file.string() + " 파일 저장 실패");
+    if (written) ShowKeyFileError(written);
   }
   UpdateTotal();
   modified_ = false;
@@ -302,7 +308,7 @@ void TFormJungdap::Button2Click() {
   options.max_columns = kShownColumns;
   if (const spreadsheet::Error error = spreadsheet::ReadTextGrid(file, sheet, options)) {
     // The key file is not touched when the workbook cannot be read.
-    ShowError(this, file.string() + "\n\n" + error.ToString());
+    ShowError(this, file.string() + "\n\n" + error.Text());
     return;
   }
   AdvStringGrid1->clear();
@@ -315,9 +321,7 @@ void TFormJungdap::Button2Click() {
   }
 
   const auto cell = [&sheet](int row, int column) { return sheet.At(row, column); };
-  if (const auto failure = ImportAnswerKey(key_file_, workspace_.answer_key_file, cell)) {
-    ShowOpenFailure(this, *failure);
-  }
+  if (const Error failure = ImportAnswerKey(key_file_, workspace_.answer_key_file, cell)) ShowKeyFileError(failure);
   LoadSubject();
 }
 

@@ -43,6 +43,8 @@ class TFormJungdap : public QDialog {
  private:
   void FormShow();
   void LoadSubject();
+  // An open failure as the two boxes of ShowOpenFailure, a write failure as its notice.
+  void ShowKeyFileError(const Error& error);
   void SaveSubject();
   void ConfirmAndSave();
   void UpdateTotal();

@@ -1,6 +1,7 @@
 #include "app/cli/command.h"
 
 #include <algorithm>
+#include <ostream>
 
 namespace dapan::cli {
 namespace {
@@ -19,6 +20,12 @@ RegisterCommand::RegisterCommand(Command command) {
   const auto at = std::lower_bound(commands.begin(), commands.end(), command.name,
                                    [](const Command& c, const std::string& name) { return c.name < name; });
   commands.insert(at, std::move(command));
+}
+
+BaseData LoadBaseDataTelling(Context& ctx) {
+  Result<BaseData> loaded = LoadBaseData(ctx.program_dir);
+  if (loaded.error) ctx.err << "dapan-cli: " << loaded.error.Text() << "\n";
+  return std::move(loaded.value);
 }
 
 }  // namespace dapan::cli

@@ -8,6 +8,7 @@
 
 #include "base/exam_workspace.h"
 #include "base/settings_file.h"
+#include "basedata/base_data.h"
 
 namespace dapan::cli {
 
@@ -32,6 +33,10 @@ const std::vector<Command>& Commands();
 struct RegisterCommand {
   explicit RegisterCommand(Command command);
 };
+
+// The base data of the program directory; a workbook that is there but cannot be read is told
+// once on the error stream and the command goes on without it, as the program does.
+BaseData LoadBaseDataTelling(Context& ctx);
 
 // Exit codes shared by every command.
 inline constexpr int kExitOk = 0;

@@ -28,7 +28,7 @@ int Grade(Context& ctx, const std::vector<std::string>& args) {
     return kExitUsage;
   }
   ScriptedPrompter prompter;
-  const BaseData base = LoadBaseData(ctx.program_dir);
+  const BaseData base = LoadBaseDataTelling(ctx);
   const auto result = grading::ScoreExam(ctx.workspace, base, prompter);
   if (!result) {
     ReportShown(prompter, ctx.err);

@@ -97,7 +97,7 @@ int Items(Context& ctx, const std::vector<std::string>& args) {
     return kExitUsage;
   }
   ScriptedPrompter prompter;
-  const auto result = grading::ScoreExam(ctx.workspace, LoadBaseData(ctx.program_dir), prompter);
+  const auto result = grading::ScoreExam(ctx.workspace, LoadBaseDataTelling(ctx), prompter);
   for (const auto& shown : prompter.shown()) ctx.err << shown.caption << ": " << shown.text << "\n";
   if (!result) return kExitFailure;
 

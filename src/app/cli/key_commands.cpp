@@ -44,13 +44,13 @@ void PrintSubject(std::ostream& out, std::string_view name, const KeyRecord& rec
 int KeyCommand(Context& ctx, const std::vector<std::string>& args) {
   const std::filesystem::path& key_file = ctx.workspace.answer_key_file;
   if (args.size() == 1 && args[0] == "show") {
-    const AnswerKeyRead read = ReadAnswerKey(key_file);
-    if (read.failure) {
-      ctx.err << "dapan-cli: no answer key: " << key_file.string() << " (" << read.failure->reason << ")\n";
+    const Result<AnswerKey> read = ReadAnswerKey(key_file);
+    if (read.error) {
+      ctx.err << "dapan-cli: no answer key: " << read.error.Text() << "\n";
       return kExitFailure;
     }
     for (int s = 0; s < kSubjectCount; ++s) {
-      PrintSubject(ctx.out, kSubjectNames[static_cast<std::size_t>(s)], read.key[static_cast<std::size_t>(s)]);
+      PrintSubject(ctx.out, kSubjectNames[static_cast<std::size_t>(s)], read.value[static_cast<std::size_t>(s)]);
     }
     return kExitOk;
   }
@@ -65,13 +65,13 @@ int KeyCommand(Context& ctx, const std::vector<std::string>& args) {
     options.max_rows = kImportRows;
     options.max_columns = kImportColumns;
     if (const spreadsheet::Error error = spreadsheet::ReadTextGrid(workbook, sheet, options)) {
-      ctx.err << "dapan-cli: " << workbook.string() << ": " << error.ToString() << "\n";
+      ctx.err << "dapan-cli: " << workbook.string() << ": " << error.Text() << "\n";
       return kExitFailure;
     }
     RecordFile file(kKeyRecordSize);
     const auto cell = [&sheet](int row, int column) { return sheet.At(row, column); };
-    if (const auto failure = ImportAnswerKey(file, key_file, cell)) {
-      ctx.err << OpenFailureNotice(*failure) << OpenFailureStop(*failure) << "\n";
+    if (const Error failure = ImportAnswerKey(file, key_file, cell)) {
+      ctx.err << "dapan-cli: " << failure.Text() << "\n";
       return kExitFailure;
     }
     ctx.out << "answer key imported from " << workbook.string() << " into " << key_file.string() << "\n";

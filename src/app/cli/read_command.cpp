@@ -148,13 +148,15 @@ int Read(Context& ctx, const std::vector<std::string>& args) {
     ctx.err << "dapan-cli: " << *refusal << " (" << ctx.workspace.answer_key_file.string() << ")\n";
     return kExitFailure;
   }
-  const AnswerKeyRead key = ReadAnswerKey(ctx.workspace.answer_key_file);
-  if (key.failure) {
-    ctx.err << "dapan-cli: " << key.failure->file.string() << ": " << key.failure->reason << "\n";
+  const Result<AnswerKey> key = ReadAnswerKey(ctx.workspace.answer_key_file);
+  if (key.error) {
+    ctx.err << "dapan-cli: " << key.error.Text() << "\n";
     return kExitFailure;
   }
-  analyse.choices.correct_options = CountCorrectOptions(key.key);
-  const NameRoster roster(LoadNameRoster(ctx.program_dir));
+  analyse.choices.correct_options = CountCorrectOptions(key.value);
+  const Result<std::vector<RosterEntry>> roster_entries = LoadNameRoster(ctx.program_dir);
+  if (roster_entries.error) ctx.err << "dapan-cli: " << roster_entries.error.Text() << "\n";
+  const NameRoster roster(roster_entries.value);
   if (analyse.choices.roster_check && roster.size() == 0) {
     // Every sheet would fail the roster check; say why before the lines come.
     ctx.err << "dapan-cli: " << kBaseDataFileName

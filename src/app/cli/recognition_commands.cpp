@@ -67,7 +67,7 @@ void DecodeFile(Context& ctx, const std::string& name, const RecognitionSettings
     AddGeometryJson(line, r.geometry);
     ctx.out << line << "\n";
   }
-  if (!pages.error().empty()) ctx.out << FileErrorJson(name, pages.error()) << "\n";
+  if (pages.error()) ctx.out << FileErrorJson(name, pages.error().Text()) << "\n";
   ctx.out.flush();
 }
 
@@ -299,8 +299,8 @@ int Render(Context& ctx, const std::vector<std::string>& args) {
     const DecodedSheet content = request.content ? *request.content : RandomSheetContent(options.seed);
     const RenderedSheet sheet = RenderSheet(content, options);
     const EncodedImage encoded = EndsWith(output, ".png") ? EncodePng(sheet.page) : EncodeJpeg(sheet.page, request.quality);
-    if (std::string error = WriteImageFile(output, encoded); !error.empty()) {
-      ctx.err << "dapan-cli: " << error << "\n";
+    if (Error error = WriteImageFile(output, encoded)) {
+      ctx.err << "dapan-cli: " << error.Text() << "\n";
       exit_code = kExitFailure;
       continue;
     }

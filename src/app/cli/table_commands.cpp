@@ -19,12 +19,12 @@ int Dump(Context& ctx, const std::filesystem::path& file) {
   OpenOptions options;
   options.use_index = false;
   OpenResult opened = SheetTable::Open(file, options);
-  if (!opened.table) {
-    ctx.err << "dapan-cli: " << file.string() << " 파일을 열 수 없습니다 (" << opened.problem << ")\n";
+  if (opened.error) {
+    ctx.err << "dapan-cli: " << opened.error.Text() << "\n";
     return kExitFailure;
   }
-  for (bool more = opened.table->First(); more; more = opened.table->Next()) {
-    ctx.out << RecordLine(*opened.table) << "\r\n";
+  for (bool more = opened.value->First(); more; more = opened.value->Next()) {
+    ctx.out << RecordLine(*opened.value) << "\r\n";
   }
   return kExitOk;
 }

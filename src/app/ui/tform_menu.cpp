@@ -112,7 +112,10 @@ void TFormMenu::FormShow() {
   ComboBox2->setCurrentIndex(choice.round >= 0 && choice.round < ComboBox2->count() ? choice.round : -1);
   ApplyExamSettings();
   GroupBox6->setFocus();
-  base_data_ = LoadBaseData(program_dir_);
+  Result<BaseData> loaded = LoadBaseData(program_dir_);
+  base_data_ = std::move(loaded.value);
+  // Told once, here: the windows that use the tables go on with them empty.
+  if (loaded.error) ShowError(this, loaded.error.Text());
 }
 
 bool TFormMenu::ApplyExamSettings() {

@@ -13,6 +13,7 @@ class ThreadPrompter : public Prompter {
   explicit ThreadPrompter(QWidget* window) : window_(window), shown_by_(window) {}
   void ShowNotice(std::string_view text) override;
   void ShowError(std::string_view text) override;
+  using Prompter::ShowError;
   using Prompter::AskYesNo;
   bool AskYesNo(std::string_view caption, std::string_view question, QuestionIcon icon) override;
   void OfferToOpen(const std::filesystem::path& file, std::string_view extra) override;

@@ -28,12 +28,12 @@ namespace {
 
 const QString kQuestion = QStringLiteral("수정된 정답 내용을 보관할까요?");
 
-AnswerKey ReadKey(const ExamWorkspace& w) { return ReadAnswerKey(w.answer_key_file).key; }
+AnswerKey ReadKey(const ExamWorkspace& w) { return ReadAnswerKey(w.answer_key_file).value; }
 
 void StoreSubject(const ExamWorkspace& w, int subject, const KeyRecord& record) {
   RecordFile file(kKeyRecordSize);
   QVERIFY(!EnsureAnswerKeyFile(file, w.answer_key_file));
-  QCOMPARE(WriteKeyRecord(file, subject, record), 1);
+  QVERIFY(!WriteKeyRecord(file, subject, record));
   CloseRecordFile(file);
 }
 

@@ -158,12 +158,12 @@ class TestDemo : public QObject {
     // The table holds the 20 sheets, named from the roster.
     {
       auto opened = dapan::sheettable::SheetTable::Open(dir_ / "모의고사.dbf");
-      QVERIFY(opened.table);
+      QVERIFY(opened.value);
       int records = 0, named = 0;
-      for (bool ok = opened.table->First(); ok; ok = opened.table->Next()) {
-        if (opened.table->deleted()) continue;
+      for (bool ok = opened.value->First(); ok; ok = opened.value->Next()) {
+        if (opened.value->deleted()) continue;
         ++records;
-        if (!opened.table->FieldUtf8(dapan::sheettable::kName).empty()) ++named;
+        if (!opened.value->FieldUtf8(dapan::sheettable::kName).empty()) ++named;
       }
       QCOMPARE(records, 20);
       QCOMPARE(named, 20);

@@ -56,6 +56,27 @@ class TestMenu : public QObject {
     QVERIFY(ShownTexts().isEmpty());
   }
 
+  // A base data workbook that is there but cannot be read (here a copy cut short) is told once,
+  // when the menu is first shown; the menu goes on with empty tables.
+  void damagedBaseDataIsToldOnce() {
+    TempDir dir;
+    const std::string whole =
+        dapan::testing::ReadFile(std::filesystem::path(DAPAN_TEST_DATA_DIR) / "../spreadsheet/data/base_data.xlsx");
+    QVERIFY(whole.size() > 100);
+    WriteFile(dir / "기초자료.xlsx", whole.substr(0, whole.size() / 2));
+    TFormMenu menu(dir.path(), SettingsFile(dir / "dapan.ini"));
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QCOMPARE(MessageBox::ShownBoxes().size(), 1);
+    QCOMPARE(MessageBox::ShownBoxes().front().caption, QStringLiteral("오류"));
+    QVERIFY(ShownTexts().front().startsWith(QString::fromStdString((dir / "기초자료.xlsx").string()) +
+                                            QStringLiteral(" 파일을 읽을 수 없습니다")));
+    QCOMPARE(menu.baseData().DepartmentCount(), 0);
+    menu.hide();
+    menu.show();
+    QCOMPARE(MessageBox::ShownBoxes().size(), 1);
+  }
+
   void roundOutsideTheListLeavesNoSelection() {
     TempDir dir;
     WriteFile(dir / "dapan.ini", "[CONFIG]\nmenu_Edit1=기말\nmenu_combo2=7\n");
@@ -156,9 +177,9 @@ class TestMenu : public QObject {
   void recoveryRebuildsTheAppliedExamsTable() {
     TempDir dir;
     const auto table_file = dir / "1.dbf";
-    dapan::sheettable::CreateSheetTable(table_file, dir / "1.cdx");
+    QVERIFY(!dapan::sheettable::CreateSheetTable(table_file, dir / "1.cdx"));
     {
-      auto table = dapan::sheettable::SheetTable::Open(table_file).table;
+      auto table = dapan::sheettable::SheetTable::Open(table_file).value;
       for (const char* student : {"2019000002", "2019000001"}) {
         table->BeginAppend();
         table->Assign(dapan::sheettable::kHakgwa, "05");

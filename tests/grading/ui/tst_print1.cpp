@@ -36,24 +36,26 @@ class TestPrint1 : public QObject {
     if (dapan::EnsureAnswerKeyFile(file, workspace.answer_key_file)) qFatal("cannot make the key file");
     dapan::KeyRecord record{};
     record[0] = {1, 500, dapan::kRuleAnd, 1};
-    for (int subject = 1; subject <= 3; ++subject) dapan::WriteKeyRecord(file, subject, record);
+    for (int subject = 1; subject <= 3; ++subject) {
+      if (dapan::WriteKeyRecord(file, subject, record)) qFatal("cannot write the key file");
+    }
     dapan::CloseRecordFile(file);
 
     using namespace dapan::sheettable;
-    if (!CreateSheetTable(workspace.table_file, workspace.index_file)) qFatal("cannot make the table");
+    if (CreateSheetTable(workspace.table_file, workspace.index_file)) qFatal("cannot make the table");
     auto opened = SheetTable::Open(workspace.table_file);
-    if (!opened.table) qFatal("cannot open the table: %s", opened.problem.c_str());
+    if (!opened.value) qFatal("cannot open the table: %s", opened.error.Text().c_str());
     for (int i = 0; i < std::max(sheets, 2); ++i) {
       const std::string student = (QStringLiteral("2019%1").arg(i + 1, 6, 10, QChar('0'))).toStdString();
-      opened.table->BeginAppend();
-      opened.table->AssignUtf8(kHakgwa, "01");
-      opened.table->AssignUtf8(kSuhom, student);
-      opened.table->AssignUtf8(kUngsi, "1");
-      opened.table->AssignUtf8(kOx1, i % 2 == 0 ? "01" : "02");
-      if (sheets > 0) opened.table->AssignUtf8(kName, StudentName(i).toStdString());
-      opened.table->CommitAppend();
+      opened.value->BeginAppend();
+      opened.value->AssignUtf8(kHakgwa, "01");
+      opened.value->AssignUtf8(kSuhom, student);
+      opened.value->AssignUtf8(kUngsi, "1");
+      opened.value->AssignUtf8(kOx1, i % 2 == 0 ? "01" : "02");
+      if (sheets > 0) opened.value->AssignUtf8(kName, StudentName(i).toStdString());
+      opened.value->CommitAppend();
     }
-    opened.table->Close();
+    opened.value->Close();
     return workspace;
   }
 

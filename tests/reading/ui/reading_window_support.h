@@ -124,7 +124,7 @@ inline ExamWorkspace MakeExam(const std::filesystem::path& program_dir, bool wit
     KeyRecord record{};
     for (int q = 0; q < kQuestionCount; ++q) record[static_cast<std::size_t>(q)] = {1 << ((q + s - 1) % 5), 500, 0, 1};
     if (s == 3) record[19].mask = 0;
-    WriteKeyRecord(file, s, record);
+    if (WriteKeyRecord(file, s, record)) return workspace;
   }
   CloseRecordFile(file);
   if (with_base_data) std::filesystem::copy_file(kBaseDataWorkbook, program_dir / "기초자료.xlsx");
@@ -138,8 +138,8 @@ struct StoredRow {
 inline std::vector<StoredRow> StoredRows(const ExamWorkspace& workspace) {
   std::vector<StoredRow> rows;
   auto opened = sheettable::SheetTable::Open(workspace.table_file);
-  if (!opened.table) return rows;
-  auto& t = *opened.table;
+  if (!opened.value) return rows;
+  auto& t = *opened.value;
   for (bool ok = t.First(); ok; ok = t.Next()) {
     if (t.deleted()) continue;
     using namespace sheettable;

@@ -464,8 +464,8 @@ class TestImEdit : public QObject {
   void duplicateDialogShowsBothSheets() {
     dapan::testing::TempDir dir;
     const recognition::Image stored_image(120, 90, 200);
-    QVERIFY(recognition::WriteImageFile(dir / "05_2019001234_0308_1425123.jpg",
-                                        recognition::EncodeJpeg(stored_image, 75)).empty());
+    QVERIFY(!recognition::WriteImageFile(dir / "05_2019001234_0308_1425123.jpg",
+                                         recognition::EncodeJpeg(stored_image, 75)));
     SheetState state = RecognisedState(Sheet("2019001234"));
     state.sheet().name = "홍길동";
     state.sheet_counter = 5;

@@ -156,7 +156,9 @@ PageSourceInfo Scanner(const std::string& name) {
 }
 
 void WritePng(const std::filesystem::path& file, int width) {
-  recognition::WriteImageFile(file, recognition::EncodePng(recognition::Image(width, 10)));
+  if (dapan::Error error = recognition::WriteImageFile(file, recognition::EncodePng(recognition::Image(width, 10)))) {
+    qFatal("%s", error.Text().c_str());
+  }
 }
 
 }  // namespace
