@@ -35,7 +35,7 @@ void AppendSheet(SheetTable& table, int i) {
 
 std::filesystem::path MakeTable(const std::filesystem::path& dir, int records) {
   const auto file = dir / "exam.dbf";
-  if (const Error error = CreateSheetTable(file, IndexFileFor(file))) throw std::runtime_error(error.Text());
+  if (const dapan::Error error = CreateSheetTable(file, IndexFileFor(file))) throw std::runtime_error(error.Text());
   auto table = SheetTable::Open(file).value;
   for (int i = 0; i < records; ++i) AppendSheet(*table, i);
   table->Close();
@@ -51,7 +51,7 @@ void BM_TenThousandStores(benchmark::State& state) {
     state.PauseTiming();
     dapan::testing::TempDir dir;
     const auto file = dir / "exam.dbf";
-    if (const Error error = CreateSheetTable(file, IndexFileFor(file))) {
+    if (const dapan::Error error = CreateSheetTable(file, IndexFileFor(file))) {
       state.SkipWithError(error.Text().c_str());
       break;
     }

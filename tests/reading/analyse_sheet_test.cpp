@@ -68,7 +68,7 @@ TEST_F(AnalyseSheetTest, TurnedSheetsAreStoredOrRejectedWithTheTurn) {
   ASSERT_EQ(read.outcome, SheetOutcome::kStored) << Joined(read.problems);
   EXPECT_TRUE(dialogs.shown().empty());
   ASSERT_EQ(Records().size(), 1u);
-  EXPECT_EQ(Records()[0].ox1, recognition::OxText(CleanContent().answers[0]));
+  EXPECT_EQ(Records()[0].ox1, ResponseText(CleanContent().answers[0]));
 
   recognition::RenderOptions too_far;
   too_far.rotation = -3;
