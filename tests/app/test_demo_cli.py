@@ -34,7 +34,8 @@ class DemoExam(unittest.TestCase):
         assert code == 0, err
         cls.sheets = [json.loads(line) for line in out.splitlines()]
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        done = subprocess.run([RUN_DEMO, os.path.dirname(os.path.abspath(CLI)), cls.dir], env=env,
+        # The build folder as `make run` gives it, so that the script finds the programs there.
+        done = subprocess.run([RUN_DEMO, os.environ["DAPAN_BUILD_DIR"], cls.dir], env=env,
                               capture_output=True, timeout=600)
         cls.run_demo_code = done.returncode
         cls.run_demo_out = done.stdout.decode("utf-8")
