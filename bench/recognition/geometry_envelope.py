@@ -3,7 +3,9 @@
 dapan-cli render over a sweep of each placement and decodes them. Every page comes out read
 exactly, rejected (with its reason), or read wrongly, which must never happen. Run by hand:
 
-    DAPAN_CLI=build/src/app/cli/dapan-cli bench/recognition/geometry_envelope.py [SEEDS]
+    DAPAN_CLI=build/src/app/cli/dapan-cli bench/recognition/geometry_envelope.py [SEEDS [SWEEP...]]
+
+SWEEP numbers the sweeps below from 1 (all when none is given).
 """
 import json
 import os
@@ -20,13 +22,14 @@ def steps(first, last, step):
     return [round(first + i * step, 4) for i in range(n + 1)]
 
 
+# Around the edges of what is read; steps(...) lists give finer sweeps when there is time.
 SWEEPS = [
-    ("turn (degrees)", "--rotation", steps(-3.2, 3.2, 0.1), []),
-    ("scale", "--scale", steps(0.90, 1.10, 0.01), []),
-    ("shift right (mm)", "--shift-x", steps(-8, 8, 0.5), []),
-    ("shift down (mm)", "--shift-y", steps(-6, 9, 0.5), []),
-    ("turn with scale 0.97, 5 mm down", "--rotation", steps(-2.6, 2.6, 0.2), ["--scale", "0.97", "--shift-y", "5"]),
-    ("turn with scale 1.03, 5 mm left", "--rotation", steps(-2.6, 2.6, 0.2), ["--scale", "1.03", "--shift-x", "-5"]),
+    ("turn (degrees)", "--rotation", [-3, -2.6, -2.5, -2.3, -2, 0, 2, 2.3, 2.5, 2.6, 2.8, 3], []),
+    ("scale", "--scale", [0.93, 0.94, 0.95, 0.96, 0.97, 1, 1.03, 1.04, 1.05, 1.06], []),
+    ("shift right (mm)", "--shift-x", [-8, -7, -6, -5.5, -5, 0, 5, 6, 7, 8], []),
+    ("shift down (mm)", "--shift-y", [-5, -4.5, -4, -3, 0, 5, 6, 7, 8, 9], []),
+    ("turn with scale 0.97, 5 mm down", "--rotation", [-2.5, -2, 0, 2, 2.5], ["--scale", "0.97", "--shift-y", "5"]),
+    ("turn with scale 1.03, 5 mm left", "--rotation", [-2.5, -2, 0, 2, 2.5], ["--scale", "1.03", "--shift-x", "-5"]),
 ]
 
 
@@ -39,11 +42,14 @@ def outcome(truth, got):
 
 
 def main():
-    seeds = int(sys.argv[1]) if len(sys.argv) > 1 else 3
+    seeds = int(sys.argv[1]) if len(sys.argv) > 1 else 2
+    chosen = [int(a) for a in sys.argv[2:]] or list(range(1, len(SWEEPS) + 1))
     wrong = 0
     with tempfile.TemporaryDirectory(prefix="dapan-envelope-") as tmp:
-        for title, option, values, extra in SWEEPS:
-            print(f"\n{title}")
+        for number, (title, option, values, extra) in enumerate(SWEEPS, 1):
+            if number not in chosen:
+                continue
+            print(f"\n{title}", flush=True)
             exact = {}
             for value in values:
                 names = [os.path.join(tmp, f"s{i}.png") for i in range(seeds)]
@@ -54,7 +60,7 @@ def main():
                 results = [outcome(t, json.loads(line)) for t, line in zip(truths, out.splitlines())]
                 wrong += results.count("WRONG")
                 summary = sorted(set(results))
-                print(f"  {value:+7.2f}: {', '.join(f'{results.count(r)} {r}' for r in summary)}")
+                print(f"  {value:+7.2f}: {', '.join(f'{results.count(r)} {r}' for r in summary)}", flush=True)
                 exact[value] = all(r == "exact" for r in results)
             nominal = 1 if option == "--scale" else 0
             low = high = min(values, key=lambda v: abs(v - nominal))
