@@ -74,8 +74,10 @@ QImage RejectionPicture(reading::SheetState& state) {
       const recognition::TimingMark& mark = r.marks.mark(m);
       const recognition::Cell& cell = r.grid.cell(m, row);
       const bool marked = row > 0 && sampler.IsMarked(m, row);
-      Outline(picture,
-              {mark.left - add_width, cell.top - margin, mark.right + add_width, cell.bottom + margin},
+      // Cells carry their own columns: on a turned page they drift sideways from their mark.
+      const int left = row == 0 ? mark.left : cell.left;
+      const int right = row == 0 ? mark.right : cell.right;
+      Outline(picture, {left - add_width, cell.top - margin, right + add_width, cell.bottom + margin},
               marked ? kRed : kSilver);
     }
   }
@@ -87,7 +89,9 @@ std::optional<CellPosition> CellAt(const recognition::SheetRecognition& r, QPoin
     for (int m = 1; m <= Marks(r); ++m) {
       const recognition::TimingMark& mark = r.marks.mark(m);
       const recognition::Cell& cell = r.grid.cell(m, row);
-      if (p.x() >= mark.left && p.x() <= mark.right && p.y() >= cell.top && p.y() <= cell.bottom) {
+      const int left = row == 0 ? mark.left : cell.left;
+      const int right = row == 0 ? mark.right : cell.right;
+      if (p.x() >= left && p.x() <= right && p.y() >= cell.top && p.y() <= cell.bottom) {
         return CellPosition{m, row};
       }
     }

@@ -391,6 +391,27 @@ class TestImEdit : public QObject {
     QCOMPARE(CellAt(state.recognition, QPoint(-1, -1)), std::optional<dapan::ui::CellPosition>());
   }
 
+  // On a turned page each cell lies sideways of its mark; a press finds the cell where it was
+  // sampled, not where a straight page would have it.
+  void pressOnATurnedPageFindsTheSampledCell() {
+    recognition::RenderOptions options;
+    options.rotation = 2.0;
+    SheetState state = RecognisedState(Sheet("2019001234"), options);
+    QVERIFY(state.recognition.decoded);
+    QVERIFY(!state.recognition.geometry.straight);
+    int checked = 0;
+    for (int r = 1; r <= recognition::kCellRows; ++r) {
+      for (int m = 1; m <= state.recognition.marks.count(); ++m) {
+        const recognition::Cell& cell = state.recognition.grid.cell(m, r);
+        if (cell.state == CellState::kNotSampled) continue;
+        const QPoint centre((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+        QCOMPARE(CellAt(state.recognition, centre), std::optional<dapan::ui::CellPosition>({m, r}));
+        ++checked;
+      }
+    }
+    QVERIFY(checked > 60);
+  }
+
   void rejectionNoticeOutlinesWhatWasFound() {
     recognition::RenderOptions options;
     options.missing_mark = 15;
