@@ -10,6 +10,17 @@
 #include "sheettable/table_record.h"
 
 namespace dapan::reading {
+
+const char* OutcomeName(SheetOutcome outcome) {
+  switch (outcome) {
+    case SheetOutcome::kStored: return "stored";
+    case SheetOutcome::kRejected: return "rejected";
+    case SheetOutcome::kProblems: return "problems";
+    case SheetOutcome::kDuplicate: return "duplicate";
+    case SheetOutcome::kFailed: return "failed";
+  }
+  return "failed";
+}
 namespace {
 
 using recognition::DecodedSheet;

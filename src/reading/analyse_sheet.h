@@ -28,6 +28,8 @@ enum class SheetOutcome {
   kDuplicate,  // given up in the duplicate dialog
   kFailed,     // the table could not be opened or the sheet could not be stored (already shown)
 };
+// The outcome's word in the command line's JSON ("stored", "rejected", …).
+const char* OutcomeName(SheetOutcome outcome);
 
 struct AnalyseResult {
   bool stop = false;  // the scanning run ends after this page

@@ -48,23 +48,12 @@ class StackSource : public PageSource {
   std::deque<SourcePage> pages_;
 };
 
-const char* Word(SheetOutcome outcome) {
-  switch (outcome) {
-    case SheetOutcome::kStored: return "stored";
-    case SheetOutcome::kRejected: return "rejected";
-    case SheetOutcome::kProblems: return "problems";
-    case SheetOutcome::kDuplicate: return "duplicate";
-    case SheetOutcome::kFailed: return "failed";
-  }
-  return "?";
-}
-
 // What the run reported, one line per page.
 class Lines : public RunReport {
  public:
   void Unreadable(const SourcePage& page) override { lines.push_back("unreadable " + page.error); }
   void Analysed(const SourcePage&, const AnalyseResult& result, const SheetState& state) override {
-    std::string line = std::string(Word(result.outcome)) + " #" + std::to_string(state.sheet_counter);
+    std::string line = std::string(OutcomeName(result.outcome)) + " #" + std::to_string(state.sheet_counter);
     if (result.outcome == SheetOutcome::kStored) line += " " + state.sheet().suhom;
     lines.push_back(line);
   }

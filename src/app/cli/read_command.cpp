@@ -50,17 +50,6 @@ int Usage(Context& ctx, const std::string& problem) {
   return kExitUsage;
 }
 
-const char* OutcomeName(SheetOutcome outcome) {
-  switch (outcome) {
-    case SheetOutcome::kStored: return "stored";
-    case SheetOutcome::kRejected: return "rejected";
-    case SheetOutcome::kProblems: return "problems";
-    case SheetOutcome::kDuplicate: return "duplicate";
-    case SheetOutcome::kFailed: return "failed";
-  }
-  return "failed";
-}
-
 std::string JsonList(const std::vector<std::string>& items) {
   std::string out = "[";
   for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + JsonString(items[i]);
