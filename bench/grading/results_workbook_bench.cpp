@@ -42,7 +42,7 @@ const std::filesystem::path kOpenpyxlScript = DAPAN_BENCH_GRADING_DIR "/openpyxl
 ScoringInput FullExam(int examinees) {
   ScoringInput input = dapan::bench::RandomExam(examinees);
   for (std::size_t i = 0; i < input.sheets.size(); ++i) {
-    if (i % 20 != 0) input.sheets[i].subjects = "7";
+    if (i % 20 != 0) input.sheets[i].ungsi = "7";
   }
   return input;
 }

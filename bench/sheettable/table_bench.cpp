@@ -12,6 +12,7 @@
 
 namespace {
 
+using dapan::Error;
 using namespace dapan::sheettable;
 
 constexpr int kRecords = 10000;

@@ -88,8 +88,8 @@ TEST(DoubtfulCells, RenderedMarksAtTheSensitivities) {
     RenderOptions options;
     options.ink = c.ink;
     std::vector<std::pair<int, int>> cells;
-    for (int s = 1; s <= kSubjects; ++s) {
-      for (int q = 1; q <= kQuestions; ++q) {
+    for (int s = 1; s <= kSubjectCount; ++s) {
+      for (int q = 1; q <= kQuestionCount; ++q) {
         const int option = (q + s) % 5 + 1;
         cells.emplace_back(AnswerMark(s, option), AnswerRow(q));
         if (c.answered) content.answers[s - 1][q - 1] = std::to_string(option);

@@ -331,7 +331,7 @@ TEST(RecognizeSheet, StraightSamplesAreReadBitForBitAsBefore) {
     const std::string ext = entry.path().extension().string();
     if (ext != ".png" && ext != ".jpg" && ext != ".tif") continue;
     const DecodedImage decoded = ReadImageFile(entry.path());
-    ASSERT_EQ(decoded.error, "") << entry.path();
+    ASSERT_FALSE(decoded.error) << entry.path() << ": " << decoded.error.Text();
     for (std::size_t p = 0; p < decoded.pages.size(); ++p) {
       SCOPED_TRACE(entry.path().filename().string() + " page " + std::to_string(p + 1));
       const Image analysis = MakeAnalysisImage(decoded.pages[p].view());

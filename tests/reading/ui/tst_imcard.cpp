@@ -405,7 +405,7 @@ class TestImCard : public QObject {
       QVERIFY(rows[i].image1.starts_with(std::string("05_") + kNumbers[i] + "_"));
       const recognition::DecodedImage jpeg =
           recognition::ReadImageFile(workspace_.sheet_image_folder / (rows[i].image1 + ".jpg"));
-      QVERIFY2(jpeg.ok(), jpeg.error.c_str());
+      QVERIFY2(jpeg.ok(), jpeg.error.Text().c_str());
       QCOMPARE(jpeg.pages.size(), 1u);
       QCOMPARE(jpeg.pages[0].width, 800);
       QCOMPARE(jpeg.pages[0].height, 900);
