@@ -50,9 +50,9 @@ def notes(ws, column, lines):
         cell.font = NOTE_FONT
 
 
-def columns(ws, specs):
+def columns(ws, formats):
     """(letter, width, number format): cells typed or written later take the column's style."""
-    for letter, width, number_format in specs:
+    for letter, width, number_format in formats:
         dim = ws.column_dimensions[letter]
         dim.width = width
         dim.number_format = number_format

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The index on its own, fully checked, in memory.
   const std::string image(reinterpret_cast<const char*>(data + 3 + table_size), size - 3 - table_size);
-  std::vector<TagSpec> tags = {{"TAG_HAKBUN", "HAKGWA+SUHOM", 12}, {"TAG_IMAGE1", "IMAGE1", 50}};
+  std::vector<TagDefinition> tags = {{"TAG_HAKBUN", "HAKGWA+SUHOM", 12}, {"TAG_IMAGE1", "IMAGE1", 50}};
   std::string problem;
   if (auto index = CdxIndex::Load(image, tags, &problem, (flags & 4) != 0)) {
     for (int t = 0; t < 2; ++t) {

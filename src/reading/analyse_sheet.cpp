@@ -74,8 +74,8 @@ AnalyseResult Analysis::Run() {
   state_.recognition = recognition::RecognizeSheet(state_.analysis, context_.settings);
   state_.stored = {};
   if (!state_.recognition.decoded) {
-    const int result = context_.dialogs->ShowRejection(state_);
-    return Ended(state_, SheetOutcome::kRejected, result == kRejectionStop);
+    const RejectionChoice choice = context_.dialogs->ShowRejection(state_);
+    return Ended(state_, SheetOutcome::kRejected, choice == RejectionChoice::kStop);
   }
   department_ = context_.choices.department.value_or(ParseInt(sheet().hakgwa));
   subject_mask_ = context_.choices.subject_mask.value_or(ParseInt(sheet().ungsi));
@@ -90,10 +90,10 @@ AnalyseResult Analysis::Run() {
 std::optional<AnalyseResult> Analysis::CheckRosterLoop() {
   state_.problems().Reset();
   if (CheckRoster(sheet(), department_, roster_, state_.problems())) return std::nullopt;
-  // Result 0 goes on without looking the corrected number up again; NAME stays as typed.
-  const int result = context_.dialogs->ShowCorrection(state_);
-  if (result == kCorrectionSaved) return std::nullopt;
-  return Ended(state_, SheetOutcome::kProblems, result == kCorrectionStop);
+  // Saved corrections go on without looking the corrected number up again; NAME stays as typed.
+  const CorrectionChoice choice = context_.dialogs->ShowCorrection(state_);
+  if (choice == CorrectionChoice::kSaved) return std::nullopt;
+  return Ended(state_, SheetOutcome::kProblems, choice == CorrectionChoice::kStop);
 }
 
 std::optional<AnalyseResult> Analysis::CheckFieldsLoop() {
@@ -108,9 +108,9 @@ std::optional<AnalyseResult> Analysis::CheckFieldsLoop() {
       CheckDoubtfulAnswers(r.grid, r.params.min_dark, subject_mask_, state_.problems());
     }
     if (state_.problems().count() == 0) return std::nullopt;
-    const int result = context_.dialogs->ShowCorrection(state_);
-    if (result == kCorrectionSaved) continue;
-    return Ended(state_, SheetOutcome::kProblems, result == kCorrectionStop);
+    const CorrectionChoice choice = context_.dialogs->ShowCorrection(state_);
+    if (choice == CorrectionChoice::kSaved) continue;
+    return Ended(state_, SheetOutcome::kProblems, choice == CorrectionChoice::kStop);
   }
 }
 
@@ -131,8 +131,8 @@ std::optional<AnalyseResult> Analysis::ResolveDuplicates(SheetTable& table) {
     state_.problems().Reset();
     state_.problems().Add(kAlreadyRead);
     CopyStoredValues(table);
-    const int result = context_.dialogs->ShowDuplicate(state_);
-    if (result == kDuplicateRenameStored) {
+    const DuplicateChoice choice = context_.dialogs->ShowDuplicate(state_);
+    if (choice == DuplicateChoice::kRenameStored) {
       const std::string renamed = std::string(TrimBlanks(state_.stored.suhom));
       if (table.Seek(sheettable::TableRecordKey(department_, renamed))) {
         context_.prompter->ShowNotice(RenameClashNotice(department_, renamed));
@@ -147,7 +147,7 @@ std::optional<AnalyseResult> Analysis::ResolveDuplicates(SheetTable& table) {
       }
       continue;
     }
-    if (result == kDuplicateRenameCurrent) {
+    if (choice == DuplicateChoice::kRenameCurrent) {
       // The corrected sheet takes the place of the record stored under its (corrected) key.
       if (table.Seek(sheettable::TableRecordKey(department_, sheet().suhom))) {
         if (!table.Delete() || !table.Pack() || !table.Flush()) {
@@ -156,7 +156,7 @@ std::optional<AnalyseResult> Analysis::ResolveDuplicates(SheetTable& table) {
       }
       continue;
     }
-    return Ended(state_, SheetOutcome::kDuplicate, result == kDuplicateStop);
+    return Ended(state_, SheetOutcome::kDuplicate, choice == DuplicateChoice::kStop);
   }
 }
 

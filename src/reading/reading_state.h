@@ -33,28 +33,36 @@ struct SheetState {
   const recognition::ProblemList& problems() const { return recognition.problems; }
 };
 
-// Result codes of the three dialogs (closing a dialog by its close box keeps the first one).
-enum CorrectionResult : int { kCorrectionSaved = 0, kCorrectionSkip = 1, kCorrectionStop = 2 };
-enum RejectionResult : int { kRejectionNext = 1, kRejectionStop = 2 };
-enum DuplicateResult : int {
-  kDuplicateSkip = 1,
-  kDuplicateStop = 2,
-  kDuplicateRenameStored = 3,   // stored SUHOM / NAME corrected (state.stored)
-  kDuplicateRenameCurrent = 4,  // current SUHOM / NAME corrected (sheet.suhom / sheet.name)
+// What the operator chose in each of the three dialogs. The first value of each is what the
+// close box means: give the sheet up and go on with the next one.
+enum class CorrectionChoice {
+  kSkip,   // "저장 취소 + 계속 분석"
+  kSaved,  // "저장 후 계속 분석": the corrections are in state.sheet()
+  kStop,   // "저장 취소 + 분석 종료"
+};
+enum class RejectionChoice {
+  kNext,  // "다른 답안지 계속 분석"
+  kStop,  // "모든 분석 취소하고 스캔 종료"
+};
+enum class DuplicateChoice {
+  kSkip,           // "저장 취소 + 계속 분석"
+  kStop,           // "저장 취소 + 분석 종료"
+  kRenameStored,   // stored SUHOM / NAME corrected (state.stored)
+  kRenameCurrent,  // current SUHOM / NAME corrected (sheet.suhom / sheet.name)
 };
 
 // The three modal dialogs of the correction step. The reading window shows real windows;
-// tests and the command line script them. Each returns its result code; corrections are
-// written into state.sheet() before returning.
+// tests and the command line script them. Corrections are written into state.sheet() before
+// the choice is returned.
 class CorrectionDialogs {
  public:
   virtual ~CorrectionDialogs() = default;
-  // "답안지 오류 수정": 0 after writing the corrections back, 1 skip the sheet, 2 stop the run.
-  virtual int ShowCorrection(SheetState& state) = 0;
-  // The rejection notice for a wrong timing-mark count: 1 next sheet, 2 stop the run.
-  virtual int ShowRejection(SheetState& state) = 0;
-  // The duplicate sheet dialog: 1 skip, 2 stop, 3 stored sheet renamed, 4 current sheet renamed.
-  virtual int ShowDuplicate(SheetState& state) = 0;
+  // "답안지 오류 수정", for a sheet with problems.
+  virtual CorrectionChoice ShowCorrection(SheetState& state) = 0;
+  // The rejection notice for a wrong timing-mark count.
+  virtual RejectionChoice ShowRejection(SheetState& state) = 0;
+  // The duplicate sheet dialog, for a key already stored.
+  virtual DuplicateChoice ShowDuplicate(SheetState& state) = 0;
 };
 
 }  // namespace dapan::reading

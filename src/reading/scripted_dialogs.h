@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "reading/reading_state.h"
@@ -23,26 +24,33 @@ class ScriptedDialogs : public CorrectionDialogs {
     StoredSheet stored;               // the stored sheet's values as the dialog received them
   };
 
-  // An answer: edits the state (the operator's corrections) and returns the result code.
-  using Answer = std::function<int(SheetState&)>;
+  // An answer: edits the state (the operator's corrections) and returns the choice, of the kind
+  // of the dialog that takes it.
+  using Choice = std::variant<CorrectionChoice, RejectionChoice, DuplicateChoice>;
+  using Answer = std::function<Choice(SheetState&)>;
 
-  // Answers are taken in order, whichever dialog asks. With none left, every dialog answers
-  // "저장 취소 + 계속 분석" / "다른 답안지 계속 분석" (1): the sheet is not stored, reading goes on.
+  // Answers are taken in order, whichever dialog asks; an answer of another dialog's kind is a
+  // fault of the script (std::logic_error). With none left, every dialog answers as its close
+  // box: the sheet is not stored, reading goes on.
   void Queue(Answer answer) { answers_.push_back(std::move(answer)); }
-  void Queue(int result) {
-    answers_.push_back([result](SheetState&) { return result; });
+  void Queue(Choice choice) {
+    answers_.push_back([choice](SheetState&) { return choice; });
   }
+  void Queue(CorrectionChoice choice) { Queue(Choice(choice)); }
+  void Queue(RejectionChoice choice) { Queue(Choice(choice)); }
+  void Queue(DuplicateChoice choice) { Queue(Choice(choice)); }
 
-  int ShowCorrection(SheetState& state) override { return Show(Kind::kCorrection, state); }
-  int ShowRejection(SheetState& state) override { return Show(Kind::kRejection, state); }
-  int ShowDuplicate(SheetState& state) override { return Show(Kind::kDuplicate, state); }
+  CorrectionChoice ShowCorrection(SheetState& state) override;
+  RejectionChoice ShowRejection(SheetState& state) override;
+  DuplicateChoice ShowDuplicate(SheetState& state) override;
 
   const std::vector<Shown>& shown() const { return shown_; }
   std::size_t pending() const { return answers_.size(); }
   void ClearShown() { shown_.clear(); }
 
  private:
-  int Show(Kind kind, SheetState& state);
+  template <typename T>
+  T Show(Kind kind, SheetState& state);
 
   std::deque<Answer> answers_;
   std::vector<Shown> shown_;

@@ -123,7 +123,7 @@ std::uint32_t WriteTree(std::string& out, const std::vector<Entry>& sorted, std:
 
 }  // namespace
 
-std::string CdxIndex::Build(const std::vector<TagSpec>& tags, std::vector<std::vector<Entry>> entries,
+std::string CdxIndex::Build(const std::vector<TagDefinition>& tags, std::vector<std::vector<Entry>> entries,
                             std::uint32_t version) {
   // Compound header, one header per tag, the directory leaf, then each tag's nodes.
   std::string out(kHeaderSize * (1 + tags.size()), '\0');
@@ -154,7 +154,7 @@ std::string CdxIndex::Build(const std::vector<TagSpec>& tags, std::vector<std::v
   return out;
 }
 
-std::optional<CdxIndex> CdxIndex::Load(std::string image_in, const std::vector<TagSpec>& tags,
+std::optional<CdxIndex> CdxIndex::Load(std::string image_in, const std::vector<TagDefinition>& tags,
                                        std::string* problem, bool full_check) {
   CdxIndex index;
   index.image_ = std::move(image_in);
@@ -169,8 +169,8 @@ std::optional<CdxIndex> CdxIndex::Load(std::string image_in, const std::vector<T
   // The tag directory is itself a tree whose record numbers are tag header offsets.
   Tree directory;
   directory.header_offset = 0;
-  directory.spec_key_length = cdx::GetLe16(image.data() + 12);
-  if (directory.spec_key_length != kTagNameLength) {
+  directory.key_length = cdx::GetLe16(image.data() + 12);
+  if (directory.key_length != kTagNameLength) {
     Fail(problem, "tag directory key length is not 10");
     return std::nullopt;
   }
@@ -180,16 +180,16 @@ std::optional<CdxIndex> CdxIndex::Load(std::string image_in, const std::vector<T
     return std::nullopt;
   }
 
-  for (const TagSpec& spec : tags) {
+  for (const TagDefinition& wanted : tags) {
     std::optional<std::uint32_t> header;
     for (std::uint32_t leaf : directory.leaves) {
       for (const Entry& e : directory.nodes.at(leaf).entries) {
         std::string name = e.key;
         while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
-        if (Upper(name) == spec.name) header = e.record;
+        if (Upper(name) == wanted.name) header = e.record;
       }
     }
-    const std::string tag_name(spec.name);
+    const std::string tag_name(wanted.name);
     if (!header) {
       Fail(problem, "tag " + tag_name + " missing");
       return std::nullopt;
@@ -205,7 +205,7 @@ std::optional<CdxIndex> CdxIndex::Load(std::string image_in, const std::vector<T
     const std::size_t filter_len = cdx::GetLe16(h + 506);
     std::string expression;
     if (key_pos + key_len <= 512) expression.assign(h + 512 + key_pos, strnlen(h + 512 + key_pos, key_len));
-    if (cdx::GetLe16(h + 12) != spec.key_length) {
+    if (cdx::GetLe16(h + 12) != wanted.key_length) {
       Fail(problem, "tag " + tag_name + " key length differs");
       return std::nullopt;
     }
@@ -213,14 +213,14 @@ std::optional<CdxIndex> CdxIndex::Load(std::string image_in, const std::vector<T
       Fail(problem, "tag " + tag_name + " is unique, filtered or descending");
       return std::nullopt;
     }
-    if (Upper(expression) != Upper(spec.expression)) {
+    if (Upper(expression) != Upper(wanted.expression)) {
       Fail(problem, "tag " + tag_name + " key expression differs");
       return std::nullopt;
     }
     Tree tree;
     tree.header_offset = *header;
     tree.root = cdx::GetLe32(h);
-    tree.spec_key_length = spec.key_length;
+    tree.key_length = wanted.key_length;
     if (!index.LoadTree(tree, full_check, problem)) {
       if (problem) *problem = "tag " + tag_name + ": " + *problem;
       return std::nullopt;
@@ -232,7 +232,7 @@ std::optional<CdxIndex> CdxIndex::Load(std::string image_in, const std::vector<T
 
 bool CdxIndex::LoadTree(Tree& tree, bool full_check, std::string* problem) {
   const std::string& image = image_;
-  const std::size_t key_length = tree.spec_key_length;
+  const std::size_t key_length = tree.key_length;
   // Depth-first, children in order; every page visited once.
   struct Visit {
     std::uint32_t offset;
@@ -310,7 +310,7 @@ const Node& CdxIndex::NodeAt(const Tree& tree, std::uint32_t offset) const {
   if (it != tree.nodes.end()) return it->second;
   std::optional<Node> node;
   if (offset + cdx::kPageSize <= image_.size()) {
-    node = cdx::DecodeNode(std::string_view(image_).substr(offset, cdx::kPageSize), tree.spec_key_length, nullptr);
+    node = cdx::DecodeNode(std::string_view(image_).substr(offset, cdx::kPageSize), tree.key_length, nullptr);
   }
   if (!node) {
     node.emplace();
@@ -429,7 +429,7 @@ std::uint32_t CdxIndex::AllocatePage() {
 
 void CdxIndex::Insert(int tag, const std::string& key_in, std::uint32_t record) {
   Tree& tree = tags_[tag];
-  const std::string key = Padded(key_in, tree.spec_key_length);
+  const std::string key = Padded(key_in, tree.key_length);
   std::vector<std::pair<std::uint32_t, std::size_t>> path;
   const std::uint32_t leaf_offset = LeafFor(tree, key, record, path);
   auto& entries = MutableNode(tree, leaf_offset).entries;
@@ -445,7 +445,7 @@ void CdxIndex::Insert(int tag, const std::string& key_in, std::uint32_t record) 
 
 bool CdxIndex::Remove(int tag, const std::string& key_in, std::uint32_t record) {
   Tree& tree = tags_[tag];
-  const std::string key = Padded(key_in, tree.spec_key_length);
+  const std::string key = Padded(key_in, tree.key_length);
   std::vector<std::pair<std::uint32_t, std::size_t>> path;
   const std::uint32_t leaf_offset = LeafFor(tree, key, record, path);
   auto& entries = MutableNode(tree, leaf_offset).entries;
@@ -462,7 +462,7 @@ bool CdxIndex::Remove(int tag, const std::string& key_in, std::uint32_t record) 
 // equal to their children's last keys up to the root.
 void CdxIndex::Store(Tree& tree, std::uint32_t offset, std::vector<std::pair<std::uint32_t, std::size_t>> path) {
   const int tag = static_cast<int>(&tree - tags_.data());
-  const std::size_t key_length = tree.spec_key_length;
+  const std::size_t key_length = tree.key_length;
   for (;;) {
     Node& node = MutableNode(tree, offset);
     changed_.insert({tag, offset});
@@ -532,7 +532,7 @@ std::vector<PageWrite> CdxIndex::TakeChangedPages() {
   if (changed_.empty()) return writes;
   for (auto [tag, offset] : changed_) {
     const Tree& tree = tags_[tag];
-    writes.push_back({offset, cdx::EncodeNode(NodeAt(tree, offset), tree.spec_key_length)});
+    writes.push_back({offset, cdx::EncodeNode(NodeAt(tree, offset), tree.key_length)});
   }
   for (Tree& tree : tags_) {
     if (!tree.root_changed) continue;

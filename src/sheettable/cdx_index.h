@@ -18,7 +18,7 @@
 
 namespace dapan::sheettable {
 
-struct TagSpec {
+struct TagDefinition {
   std::string_view name;        // e.g. "TAG_HAKBUN"
   std::string_view expression;  // e.g. "HAKGWA+SUHOM"
   std::size_t key_length = 0;
@@ -34,7 +34,7 @@ class CdxIndex {
  public:
   // A complete index file holding the tags; entries[i] are tag i's keys (any order; sorted here).
   // version goes into the compound header's change counter.
-  static std::string Build(const std::vector<TagSpec>& tags, std::vector<std::vector<cdx::Entry>> entries,
+  static std::string Build(const std::vector<TagDefinition>& tags, std::vector<std::vector<cdx::Entry>> entries,
                            std::uint32_t version = 0);
 
   // Reads a file image and finds the tags by name. Fails, saying why, when a tag is missing,
@@ -43,11 +43,11 @@ class CdxIndex {
   // out of order, leaf packing that does not add up. With full_check also every leaf's keys are
   // rebuilt and checked for order and against their parent's key; without it leaves are decoded
   // when first used.
-  static std::optional<CdxIndex> Load(std::string image, const std::vector<TagSpec>& tags, std::string* problem,
+  static std::optional<CdxIndex> Load(std::string image, const std::vector<TagDefinition>& tags, std::string* problem,
                                       bool full_check = false);
 
   std::size_t tag_count() const { return tags_.size(); }
-  std::size_t key_length(int tag) const { return tags_[tag].spec_key_length; }
+  std::size_t key_length(int tag) const { return tags_[tag].key_length; }
   std::uint64_t entry_count(int tag) const { return tags_[tag].entry_count; }
   // Smallest and largest record number in a tag (0 when empty).
   std::uint32_t min_record(int tag) const { return tags_[tag].min_record; }
@@ -84,7 +84,7 @@ class CdxIndex {
   struct Tree {
     std::uint32_t header_offset = 0;
     std::uint32_t root = 0;
-    std::size_t spec_key_length = 0;
+    std::size_t key_length = 0;
     mutable std::map<std::uint32_t, cdx::Node> nodes;  // decoded nodes, by page offset
     std::vector<std::uint32_t> leaves;                 // leaf offsets in key order
     std::vector<std::uint32_t> leaf_ordinal;  // by page number (offset / 512); kNoLeaf elsewhere

@@ -31,13 +31,13 @@ inline constexpr std::size_t kSheetRecordLength = FieldOffset(kSheetFieldCount +
 
 enum class SheetTag { kHakbun = 0, kImage1 = 1 };
 
-struct SheetTagSpec {
+struct SheetTagDefinition {
   std::string_view name;
   std::string_view expression;
   std::size_t key_length;
 };
 
-inline constexpr std::array<SheetTagSpec, 2> kSheetTags = {{
+inline constexpr std::array<SheetTagDefinition, 2> kSheetTags = {{
     {"TAG_HAKBUN", "HAKGWA+SUHOM", 12},
     {"TAG_IMAGE1", "IMAGE1", 50},
 }};

@@ -9,10 +9,10 @@
 namespace dapan::sheettable {
 namespace {
 
-std::vector<TagSpec> TagSpecs() {
-  std::vector<TagSpec> specs;
-  for (const SheetTagSpec& t : kSheetTags) specs.push_back({t.name, t.expression, t.key_length});
-  return specs;
+std::vector<TagDefinition> TagDefinitions() {
+  std::vector<TagDefinition> tags;
+  for (const SheetTagDefinition& t : kSheetTags) tags.push_back({t.name, t.expression, t.key_length});
+  return tags;
 }
 
 std::vector<DbfField> SheetFields() {
@@ -68,7 +68,7 @@ Error CreateSheetTable(const std::filesystem::path& table_file, const std::files
   DeleteFileIfPresent(index_file);
   // Index first: a table without its index would be rebuilt, an index without its table is
   // deleted by the next create.
-  Error error = WriteFileSafely(index_file, CdxIndex::Build(TagSpecs(), std::vector<std::vector<cdx::Entry>>(kTagCount)));
+  Error error = WriteFileSafely(index_file, CdxIndex::Build(TagDefinitions(), std::vector<std::vector<cdx::Entry>>(kTagCount)));
   if (!error) error = DbfFile::Create(table_file, SheetFields());
   if (error) error.message = table_file.string() + " 파일을 만들 수 없습니다";
   return error;
@@ -111,7 +111,7 @@ bool SheetTable::LoadIndex(std::string* problem) {
     reason = "an update of the table was interrupted";
   } else if (!cdx_file_.Open(index_file_) || !cdx_file_.ReadAll(image)) {
     reason = "index file missing or unreadable";
-  } else if (!(cdx_ = CdxIndex::Load(std::move(image), TagSpecs(), &reason, options_.verify_keys))) {
+  } else if (!(cdx_ = CdxIndex::Load(std::move(image), TagDefinitions(), &reason, options_.verify_keys))) {
     // reason says what is wrong
   } else if (cdx_->entry_count(0) != record_count() || cdx_->entry_count(1) != record_count()) {
     reason = "index holds " + std::to_string(cdx_->entry_count(0)) + " and " +
@@ -196,11 +196,11 @@ bool SheetTable::SampleAgrees(std::string* problem) const {
 bool SheetTable::RebuildIndex(const std::string& reason) {
   if (!options_.repair_index || !dbf_->writable()) return false;
   const std::uint32_t version = cdx_ ? cdx_->version() + 1 : 0;
-  const std::string image = CdxIndex::Build(TagSpecs(), EntriesFrom(*dbf_), version);
+  const std::string image = CdxIndex::Build(TagDefinitions(), EntriesFrom(*dbf_), version);
   cdx_file_.Close();
   std::string problem;
   if (WriteFileSafely(index_file_, image) || !cdx_file_.Open(index_file_) ||
-      !(cdx_ = CdxIndex::Load(image, TagSpecs(), &problem, true))) {
+      !(cdx_ = CdxIndex::Load(image, TagDefinitions(), &problem, true))) {
     cdx_.reset();
     return false;
   }
@@ -433,7 +433,7 @@ bool SheetTable::Pack() {
                                kSheetRecordLength);
     for (int t = 0; t < kTagCount; ++t) entries[t].push_back({TagKey(static_cast<SheetTag>(t), rec), n, 0});
   }
-  const std::string index = CdxIndex::Build(TagSpecs(), std::move(entries), cdx_ ? cdx_->version() + 1 : 0);
+  const std::string index = CdxIndex::Build(TagDefinitions(), std::move(entries), cdx_ ? cdx_->version() + 1 : 0);
   // The old table is flagged first, so that a crash between the two replacements leaves a
   // pair the next open repairs (old table: index rebuilt; new table, old index: counts differ).
   dbf_->WriteState(record_count(), true);

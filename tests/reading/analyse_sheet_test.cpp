@@ -45,11 +45,11 @@ TEST_F(AnalyseSheetTest, CleanSheetIsStoredWithImageAndRecord) {
 TEST_F(AnalyseSheetTest, WrongMarkCountIsRejectedBeforeTheTable) {
   recognition::RenderOptions missing;
   missing.missing_mark = 12;
-  for (int answer : {kRejectionNext, kRejectionStop}) {
+  for (RejectionChoice answer : {RejectionChoice::kNext, RejectionChoice::kStop}) {
     dialogs.Queue(answer);
     const AnalyseResult result = Read(CleanContent(), missing);
     EXPECT_EQ(result.outcome, SheetOutcome::kRejected);
-    EXPECT_EQ(result.stop, answer == kRejectionStop);
+    EXPECT_EQ(result.stop, answer == RejectionChoice::kStop);
     ASSERT_FALSE(result.problems.empty());
     EXPECT_EQ(result.problems[0], recognition::MarkCountProblem(28));
   }
@@ -72,7 +72,7 @@ TEST_F(AnalyseSheetTest, TurnedSheetsAreStoredOrRejectedWithTheTurn) {
 
   recognition::RenderOptions too_far;
   too_far.rotation = -3;
-  dialogs.Queue(kRejectionNext);
+  dialogs.Queue(RejectionChoice::kNext);
   const AnalyseResult rejected = Read(CleanContent("7654321"), too_far);
   EXPECT_EQ(rejected.outcome, SheetOutcome::kRejected);
   ASSERT_EQ(rejected.problems.size(), 1u);
@@ -95,10 +95,10 @@ TEST_F(AnalyseSheetTest, StudentNumberChecksOnRenderedSheets) {
 }
 
 TEST_F(AnalyseSheetTest, EmptyStudentNumberFailsOnlyTheRoster) {
-  // Result 0 goes on without a second lookup; the fields then pass and NAME stays as typed.
+  // Saved corrections go on without a second lookup; the fields then pass and NAME stays as typed.
   dialogs.Queue([](SheetState& s) {
     s.sheet().name = "손님";
-    return kCorrectionSaved;
+    return CorrectionChoice::kSaved;
   });
   const AnalyseResult result = Read(CleanContent(""));
   ASSERT_EQ(dialogs.shown().size(), 1u);
@@ -164,7 +164,7 @@ TEST_F(AnalyseSheetTest, DoubtfulAnswersOfTickedSubjectsInTheFirstPass) {
     ticks.faint.push_back({recognition::AnswerMark(s, option), recognition::AnswerRow(q), recognition::Faint::kPartial, 0.1});
   }
   // Saved unchanged: the fields pass and the answers are not checked again.
-  dialogs.Queue(kCorrectionSaved);
+  dialogs.Queue(CorrectionChoice::kSaved);
   const AnalyseResult checked = Read(content, ticks);
   ASSERT_EQ(dialogs.shown().size(), 1u);
   EXPECT_EQ(dialogs.shown()[0].kind, Kind::kCorrection);
@@ -185,11 +185,11 @@ TEST_F(AnalyseSheetTest, CorrectionsAreValidatedAgainButAnswersAreNot) {
   content.answers[2][0] = "12";
   int shown = 0;
   // First save changes nothing: only the field problem comes back. Second save fixes it.
-  dialogs.Queue([&](SheetState&) { ++shown; return kCorrectionSaved; });
+  dialogs.Queue([&](SheetState&) { ++shown; return CorrectionChoice::kSaved; });
   dialogs.Queue([&](SheetState& s) {
     ++shown;
     s.sheet().hak = "3";
-    return kCorrectionSaved;
+    return CorrectionChoice::kSaved;
   });
   const AnalyseResult result = Read(content);
   ASSERT_EQ(dialogs.shown().size(), 2u);
@@ -201,8 +201,8 @@ TEST_F(AnalyseSheetTest, CorrectionsAreValidatedAgainButAnswersAreNot) {
 
 TEST_F(AnalyseSheetTest, CorrectionDialogSkipOrStop) {
   context.choices.department = 7;
-  dialogs.Queue(kCorrectionSkip);
-  dialogs.Queue(kCorrectionStop);
+  dialogs.Queue(CorrectionChoice::kSkip);
+  dialogs.Queue(CorrectionChoice::kStop);
   const AnalyseResult skip = Read(CleanContent());
   const AnalyseResult stop = Read(CleanContent());
   EXPECT_EQ(skip.outcome, SheetOutcome::kProblems);
@@ -214,8 +214,8 @@ TEST_F(AnalyseSheetTest, CorrectionDialogSkipOrStop) {
 TEST_F(AnalyseSheetTest, DuplicateSkipStopAndStoredValues) {
   ASSERT_EQ(Read(CleanContent()).outcome, SheetOutcome::kStored);
   now.millisecond = 500;
-  dialogs.Queue(kDuplicateSkip);
-  dialogs.Queue(kDuplicateStop);
+  dialogs.Queue(DuplicateChoice::kSkip);
+  dialogs.Queue(DuplicateChoice::kStop);
   const AnalyseResult skip = Read(CleanContent());
   EXPECT_EQ(skip.outcome, SheetOutcome::kDuplicate);
   EXPECT_EQ(skip.problems, std::vector<std::string>{"이미 리딩 한 답안지입니다."});
@@ -233,7 +233,7 @@ TEST_F(AnalyseSheetTest, DuplicateSkipStopAndStoredValues) {
 TEST_F(AnalyseSheetTest, RenameCurrentWithoutChangeReplacesTheStoredRecord) {
   ASSERT_EQ(Read(CleanContent()).outcome, SheetOutcome::kStored);
   now.minute = 26;
-  dialogs.Queue(kDuplicateRenameCurrent);
+  dialogs.Queue(DuplicateChoice::kRenameCurrent);
   const AnalyseResult result = Read(CleanContent());
   ASSERT_EQ(result.outcome, SheetOutcome::kStored);
   const auto records = Records();
@@ -249,7 +249,7 @@ TEST_F(AnalyseSheetTest, RenameCurrentToAFreeNumberKeepsBoth) {
   dialogs.Queue([](SheetState& s) {
     s.sheet().suhom = "7654321";
     s.sheet().name = "김철수";
-    return kDuplicateRenameCurrent;
+    return DuplicateChoice::kRenameCurrent;
   });
   ASSERT_EQ(Read(CleanContent()).outcome, SheetOutcome::kStored);
   const auto records = Records();
@@ -265,7 +265,7 @@ TEST_F(AnalyseSheetTest, RenameStoredToAFreeNumberThenStore) {
   dialogs.Queue([](SheetState& s) {
     s.stored.suhom = "9999999";
     s.stored.name = "박영수";
-    return kDuplicateRenameStored;
+    return DuplicateChoice::kRenameStored;
   });
   ASSERT_EQ(Read(CleanContent()).outcome, SheetOutcome::kStored);
   EXPECT_EQ(dialogs.shown().size(), 1u);
@@ -287,9 +287,9 @@ TEST_F(AnalyseSheetTest, RenameStoredOntoATakenNumberShowsTheNotice) {
   ASSERT_EQ(Read(CleanContent()).outcome, SheetOutcome::kStored);
   dialogs.Queue([](SheetState& s) {
     s.stored.suhom = "7654321";
-    return kDuplicateRenameStored;
+    return DuplicateChoice::kRenameStored;
   });
-  dialogs.Queue(kDuplicateSkip);
+  dialogs.Queue(DuplicateChoice::kSkip);
   const AnalyseResult result = Read(CleanContent());
   EXPECT_EQ(result.outcome, SheetOutcome::kDuplicate);
   ASSERT_EQ(prompter.shown().size(), 1u);
@@ -308,7 +308,7 @@ TEST_F(AnalyseSheetTest, SheetsInTheSameMinuteOrMillisecondKeepTheirImages) {
   ASSERT_EQ(Read(CleanContent("1000002")).outcome, SheetOutcome::kStored);
   // The same sheet again in the same millisecond, replacing the stored one: its image keeps
   // the first file and takes the next free name.
-  dialogs.Queue(kDuplicateRenameCurrent);
+  dialogs.Queue(DuplicateChoice::kRenameCurrent);
   const AnalyseResult same = Read(CleanContent("1000002"));
   ASSERT_EQ(same.outcome, SheetOutcome::kStored);
   EXPECT_EQ(same.image_name, "05_1000002_0308_1425124_2");

@@ -72,7 +72,7 @@ TEST_F(ReadingRunTest, PagesAreTakenInTurnUntilADialogStopsTheRun) {
   pages.push_back(Scanned(CleanContent("1111111"), torn));  // rejected: its notice stops the run
   pages.push_back(Scanned(CleanContent("1111111")));         // never read
   StackSource source(std::move(pages));
-  dialogs.Queue(kRejectionStop);
+  dialogs.Queue(RejectionChoice::kStop);
 
   Lines report;
   ReadingRun run(context, report);

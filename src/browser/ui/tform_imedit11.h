@@ -3,24 +3,24 @@
 // beside its image. It works on a copy of the browser's record and hands back the changed
 // record when the operator saves; the browser writes it to the table.
 #include <QDialog>
-#include <array>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "base/sheet_record.h"
 
-class QCheckBox;
 class QLabel;
-class QLineEdit;
-class QTableWidget;
 
 namespace dapan::ui {
+
+class SheetFieldsEditor;
 
 class TFormImEdit11 : public QDialog {
   Q_OBJECT
 
  public:
   explicit TFormImEdit11(QWidget* parent = nullptr);
+  ~TFormImEdit11() override;
 
   // Fills the window from the record and the image file (the start of every showing).
   void Load(const SheetRecord& record, const std::filesystem::path& image_file);
@@ -31,22 +31,15 @@ class TFormImEdit11 : public QDialog {
   const SheetRecord& record() const { return record_; }
   bool hasPicture() const;
 
- public slots:
-  void Button1Click();  // "수정내용 저장"
-  void Button2Click();  // "종료"
-
  private:
-  QLineEdit* AddField(const char* name);
-  void CellEdited(int row, int column);
+  void Save();  // "수정내용 저장"
+  void Quit();  // "종료"
 
   SheetRecord record_;
   bool saved_ = false;
 
-  // The editor of each record field by field number (UNGSI has the boxes instead).
-  std::array<QLineEdit*, kSheetFieldCount + 1> fields_{};
-  std::array<QCheckBox*, kSubjectCount> subjects_{};
-  QTableWidget* OvcTable1 = nullptr;
-  QLabel* Image1 = nullptr;
+  std::unique_ptr<SheetFieldsEditor> editor_;
+  QLabel* picture_ = nullptr;  // Image1
 };
 
 }  // namespace dapan::ui

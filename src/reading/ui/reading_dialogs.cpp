@@ -9,8 +9,12 @@ namespace dapan::ui {
 ReadingDialogs::ReadingDialogs(QWidget* parent)
     : correction_(new TFormImEdit1(parent)), rejection_(new TFormImEdit2(parent)), duplicate_(new TFormImEdit3(parent)) {}
 
-int ReadingDialogs::ShowCorrection(reading::SheetState& state) { return correction_->Run(state); }
-int ReadingDialogs::ShowRejection(reading::SheetState& state) { return rejection_->Run(state); }
-int ReadingDialogs::ShowDuplicate(reading::SheetState& state) { return duplicate_->Run(state); }
+reading::CorrectionChoice ReadingDialogs::ShowCorrection(reading::SheetState& state) {
+  return correction_->Run(state);
+}
+
+reading::RejectionChoice ReadingDialogs::ShowRejection(reading::SheetState& state) { return rejection_->Run(state); }
+
+reading::DuplicateChoice ReadingDialogs::ShowDuplicate(reading::SheetState& state) { return duplicate_->Run(state); }
 
 }  // namespace dapan::ui

@@ -16,9 +16,9 @@ class ReadingDialogs : public reading::CorrectionDialogs {
   // The dialogs are children of parent and go with it.
   explicit ReadingDialogs(QWidget* parent);
 
-  int ShowCorrection(reading::SheetState& state) override;
-  int ShowRejection(reading::SheetState& state) override;
-  int ShowDuplicate(reading::SheetState& state) override;
+  reading::CorrectionChoice ShowCorrection(reading::SheetState& state) override;
+  reading::RejectionChoice ShowRejection(reading::SheetState& state) override;
+  reading::DuplicateChoice ShowDuplicate(reading::SheetState& state) override;
 
   TFormImEdit1* correction() const { return correction_; }
   TFormImEdit2* rejection() const { return rejection_; }

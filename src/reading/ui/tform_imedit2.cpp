@@ -16,16 +16,15 @@
 
 namespace dapan::ui {
 
-TFormImEdit2::TFormImEdit2(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FormImEdit2"));
-  setWindowState(Qt::WindowMaximized);
+using reading::RejectionChoice;
 
-  Panel4 = HeaderPanel(this, "Panel4");
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
-  Memo1->setReadOnly(true);
-  Memo1->setMaximumHeight(110);
-  Memo1->setStyleSheet(QStringLiteral("QPlainTextEdit { color: rgb(255, 0, 0); font-weight: bold; }"));
+TFormImEdit2::TFormImEdit2(QWidget* parent) : SheetChoiceDialog(parent, "FormImEdit2") {
+  heading_ = HeaderPanel(this, "Panel4");
+  problems_ = new QPlainTextEdit(this);
+  problems_->setObjectName(QStringLiteral("Memo1"));
+  problems_->setReadOnly(true);
+  problems_->setMaximumHeight(110);
+  problems_->setStyleSheet(QStringLiteral("QPlainTextEdit { color: rgb(255, 0, 0); font-weight: bold; }"));
 
   auto* not_stored = new QLabel(QStringLiteral("이 답안지는 저장되지 않습니다!"), this);
   not_stored->setObjectName(QStringLiteral("Label1"));
@@ -36,81 +35,52 @@ TFormImEdit2::TFormImEdit2(QWidget* parent) : QDialog(parent) {
   advice->setObjectName(QStringLiteral("Label2"));
   advice->setWordWrap(true);
 
-  BitBtn2 = DialogButton(this, "BitBtn2", "다른 답안지 계속 분석", ButtonLook::kSave);
-  connect(BitBtn2, &QPushButton::clicked, this, &TFormImEdit2::BitBtn2Click);
+  next_ = DialogButton(this, "BitBtn2", "다른 답안지 계속 분석", ButtonLook::kSave);
+  connect(next_, &QPushButton::clicked, this, [this] { Choose(RejectionChoice::kNext); });
   QPushButton* stop = DialogButton(this, "AdvGlowButton1", "모든 분석 취소하고 스캔 종료", ButtonLook::kStop);
-  connect(stop, &QPushButton::clicked, this, &TFormImEdit2::AdvGlowButton1Click);
+  connect(stop, &QPushButton::clicked, this, [this] { Choose(RejectionChoice::kStop); });
 
-  CheckBox1 = new QCheckBox(QStringLiteral("이미지 화면에 맞춤"), this);
-  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  CheckBox1->setChecked(false);
-  connect(CheckBox1, &QCheckBox::toggled, this, &TFormImEdit2::CheckBox1Click);
+  picture_ = new SheetPicture(this);
+  picture_->setObjectName(QStringLiteral("Image1"));
+  fit_ = FitBox(picture_, false);  // the misplaced marks are easier to see at natural size
+  setTabOrder(fit_, picture_);
+  connect(picture_, &SheetPicture::imagePressed, this, &TFormImEdit2::ImagePressed);
 
   auto* left = new QVBoxLayout;
-  left->addWidget(Panel4);
-  left->addWidget(Memo1);
+  left->addWidget(heading_);
+  left->addWidget(problems_);
   left->addWidget(not_stored);
   left->addWidget(advice);
   left->addSpacing(8);
-  left->addWidget(BitBtn2);
+  left->addWidget(next_);
   left->addWidget(stop);
   left->addSpacing(8);
-  left->addWidget(CheckBox1);
+  left->addWidget(fit_);
   left->addStretch();
   auto* left_panel = new QWidget(this);
   left_panel->setLayout(left);
   left_panel->setFixedWidth(380);
 
-  Image1 = new SheetPicture(this);
-  Image1->setObjectName(QStringLiteral("Image1"));
-  connect(Image1, &SheetPicture::imagePressed, this, &TFormImEdit2::ImagePressed);
-
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(left_panel);
-  layout->addWidget(Image1, 1);
+  layout->addWidget(picture_, 1);
   UseFieldKeys(this);
 }
 
-void TFormImEdit2::Load(reading::SheetState& state) {
-  state_ = &state;
-  result_ = reading::kRejectionNext;
+void TFormImEdit2::Fill(reading::SheetState& state) {
   setWindowTitle(QStringLiteral(" %1번째 답안지").arg(state.sheet_counter));
-  Panel4->setText(SheetHeading(state.sheet_counter));
-  Memo1->clear();
-  Memo1->setPlainText(dapan::ui::Q(state.problems().text()));
-  Image1->SetImage(RejectionPicture(state));
-  Image1->SetFitted(CheckBox1->isChecked());
+  heading_->setText(SheetHeading(state.sheet_counter));
+  problems_->clear();
+  problems_->setPlainText(Q(state.problems().text()));
+  picture_->SetImage(RejectionPicture(state));
+  picture_->SetFitted(fit_->isChecked());
 }
 
-int TFormImEdit2::Run(reading::SheetState& state) {
-  Load(state);
-  exec();
-  state_ = nullptr;
-  return result_;
-}
-
-void TFormImEdit2::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  BitBtn2->setFocus();
-}
-
-void TFormImEdit2::BitBtn2Click() {
-  result_ = reading::kRejectionNext;
-  accept();
-}
-
-void TFormImEdit2::AdvGlowButton1Click() {
-  result_ = reading::kRejectionStop;
-  accept();
-}
-
-void TFormImEdit2::CheckBox1Click() { Image1->SetFitted(CheckBox1->isChecked()); }
+QWidget* TFormImEdit2::FirstFocus() const { return next_; }
 
 void TFormImEdit2::ImagePressed(QPoint image_point) {
-  if (!state_) return;
-  if (const std::optional<int> count = InspectCell(*state_, image_point)) {
-    dapan::ui::ShowNotice(this, dapan::ui::U8(InspectionText(*count)));
-  }
+  if (!state()) return;
+  if (const std::optional<int> count = InspectCell(*state(), image_point)) ShowNotice(this, U8(InspectionText(*count)));
 }
 
 }  // namespace dapan::ui

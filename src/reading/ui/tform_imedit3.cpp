@@ -17,27 +17,20 @@
 
 namespace dapan::ui {
 
-using dapan::ui::Q;
-using dapan::ui::U8;
+using reading::DuplicateChoice;
 
 namespace {
 
 constexpr int kStudentNumberMax = 10;
 constexpr std::size_t kNameMaxBytes = 20;
 
-struct SheetTab {
-  QWidget* page;
-  QLineEdit* number;
-  QLineEdit* name;
-  QPushButton* save;
-  SheetPicture* picture;
-};
+}  // namespace
 
-// One tab: its panel, the two editors and the save button above the sheet at natural size.
-SheetTab MakeTab(QWidget* parent, const char* panel_caption, const char* number_name, const char* name_name,
-                 const char* save_name, const char* picture_name) {
-  SheetTab tab{};
-  tab.page = new QWidget(parent);
+// The panel, the two editors and the save button above the sheet at natural size.
+TFormImEdit3::SheetTab TFormImEdit3::MakeTab(const char* panel_caption, const char* number_name, const char* name_name,
+                                             const char* save_name, const char* picture_name) {
+  SheetTab tab;
+  tab.page = new QWidget(tabs_);
   auto* panel = new QLabel(QString::fromUtf8(panel_caption), tab.page);
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   panel->setAlignment(Qt::AlignCenter);
@@ -71,108 +64,73 @@ SheetTab MakeTab(QWidget* parent, const char* panel_caption, const char* number_
   return tab;
 }
 
-}  // namespace
-
-TFormImEdit3::TFormImEdit3(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FormImEdit3"));
+TFormImEdit3::TFormImEdit3(QWidget* parent) : SheetChoiceDialog(parent, "FormImEdit3") {
   setWindowTitle(QStringLiteral("중복 답안지"));
-  setWindowState(Qt::WindowMaximized);
 
-  Panel2 = HeaderPanel(this, "Panel2");
-  Panel5 = ProblemPanel(this, "Panel5");
-  Panel5->setMaximumWidth(QWIDGETSIZE_MAX);
-  Panel5->setMinimumHeight(36);
+  heading_ = HeaderPanel(this, "Panel2");
+  problems_ = ProblemPanel(this, "Panel5");
+  problems_->setMaximumWidth(QWIDGETSIZE_MAX);
+  problems_->setMinimumHeight(36);
 
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  const SheetTab current = MakeTab(PageControl1, "현재 답안지 오류", "Edit1", "Edit2", "BitBtn1", "Image1");
-  const SheetTab stored = MakeTab(PageControl1, "저장 답안지 오류", "Edit21", "Edit22", "AdvGlowButton2", "Image2");
-  current.page->setObjectName(QStringLiteral("TabSheet1"));
-  stored.page->setObjectName(QStringLiteral("TabSheet2"));
-  PageControl1->addTab(current.page, QStringLiteral("현재 답안지"));
-  PageControl1->addTab(stored.page, QStringLiteral("저장된 답안지 "));
-  Edit1 = current.number;
-  Edit2 = current.name;
-  BitBtn1 = current.save;
-  Image1 = current.picture;
-  Edit21 = stored.number;
-  Edit22 = stored.name;
-  Image2 = stored.picture;
-  connect(BitBtn1, &QPushButton::clicked, this, &TFormImEdit3::BitBtn1Click);
-  connect(stored.save, &QPushButton::clicked, this, &TFormImEdit3::AdvGlowButton2Click);
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(QStringLiteral("PageControl1"));
+  current_ = MakeTab("현재 답안지 오류", "Edit1", "Edit2", "BitBtn1", "Image1");
+  stored_ = MakeTab("저장 답안지 오류", "Edit21", "Edit22", "AdvGlowButton2", "Image2");
+  current_.page->setObjectName(QStringLiteral("TabSheet1"));
+  stored_.page->setObjectName(QStringLiteral("TabSheet2"));
+  tabs_->addTab(current_.page, QStringLiteral("현재 답안지"));
+  tabs_->addTab(stored_.page, QStringLiteral("저장된 답안지 "));
+  connect(current_.save, &QPushButton::clicked, this, &TFormImEdit3::SaveCurrent);
+  connect(stored_.save, &QPushButton::clicked, this, &TFormImEdit3::SaveStored);
 
   QPushButton* skip = DialogButton(this, "BitBtn2", "저장 취소 + 계속 분석", ButtonLook::kPlain);
-  connect(skip, &QPushButton::clicked, this, &TFormImEdit3::BitBtn2Click);
+  connect(skip, &QPushButton::clicked, this, [this] { Choose(DuplicateChoice::kSkip); });
   QPushButton* stop = DialogButton(this, "AdvGlowButton1", "저장 취소 + 분석 종료", ButtonLook::kStop);
-  connect(stop, &QPushButton::clicked, this, &TFormImEdit3::AdvGlowButton1Click);
+  connect(stop, &QPushButton::clicked, this, [this] { Choose(DuplicateChoice::kStop); });
 
   auto* top = new QHBoxLayout;
-  top->addWidget(Panel2, 1);
+  top->addWidget(heading_, 1);
   top->addWidget(skip);
   top->addWidget(stop);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
-  layout->addWidget(Panel5);
-  layout->addWidget(PageControl1, 1);
+  layout->addWidget(problems_);
+  layout->addWidget(tabs_, 1);
   UseFieldKeys(this);
 }
 
-void TFormImEdit3::Load(reading::SheetState& state) {
-  state_ = &state;
-  result_ = reading::kDuplicateSkip;
-  PageControl1->setCurrentIndex(0);
-  Panel2->setText(SheetHeading(state.sheet_counter));
-  Panel5->setText(Q(state.problems().text()));
+void TFormImEdit3::Fill(reading::SheetState& state) {
+  tabs_->setCurrentIndex(0);
+  heading_->setText(SheetHeading(state.sheet_counter));
+  problems_->setText(Q(state.problems().text()));
 
   const recognition::DecodedSheet& sheet = state.sheet();
-  Edit1->setText(Q(sheet.suhom));
-  Edit2->setText(Q(sheet.name));
-  Image1->SetImage(ToQImage(state.analysis));
+  current_.number->setText(Q(sheet.suhom));
+  current_.name->setText(Q(sheet.name));
+  current_.picture->SetImage(ToQImage(state.analysis));
 
   // The table gives the stored values at full width; the blanks after them are not shown.
-  Edit21->setText(Q(TrimBlanks(state.stored.suhom)));
-  Edit22->setText(Q(TrimBlanks(state.stored.name)));
-  Image2->SetImage(dapan::ui::ReadSheetImage(state.stored.image_path));  // none when missing
+  stored_.number->setText(Q(TrimBlanks(state.stored.suhom)));
+  stored_.name->setText(Q(TrimBlanks(state.stored.name)));
+  stored_.picture->SetImage(ReadSheetImage(state.stored.image_path));  // none when missing
 }
 
-int TFormImEdit3::Run(reading::SheetState& state) {
-  Load(state);
-  exec();
-  state_ = nullptr;
-  return result_;
-}
+QWidget* TFormImEdit3::FirstFocus() const { return current_.save; }
 
-void TFormImEdit3::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  BitBtn1->setFocus();
-}
-
-void TFormImEdit3::BitBtn1Click() {
-  if (state_) {
-    state_->sheet().suhom = U8(Edit1->text());
-    state_->sheet().name = U8(Edit2->text());
+void TFormImEdit3::SaveCurrent() {
+  if (state()) {
+    state()->sheet().suhom = U8(current_.number->text());
+    state()->sheet().name = U8(current_.name->text());
   }
-  result_ = reading::kDuplicateRenameCurrent;
-  accept();
+  Choose(DuplicateChoice::kRenameCurrent);
 }
 
-void TFormImEdit3::AdvGlowButton2Click() {
-  if (state_) {
-    state_->stored.suhom = U8(Edit21->text());
-    state_->stored.name = U8(Edit22->text());
+void TFormImEdit3::SaveStored() {
+  if (state()) {
+    state()->stored.suhom = U8(stored_.number->text());
+    state()->stored.name = U8(stored_.name->text());
   }
-  result_ = reading::kDuplicateRenameStored;
-  accept();
-}
-
-void TFormImEdit3::BitBtn2Click() {
-  result_ = reading::kDuplicateSkip;
-  accept();
-}
-
-void TFormImEdit3::AdvGlowButton1Click() {
-  result_ = reading::kDuplicateStop;
-  accept();
+  Choose(DuplicateChoice::kRenameStored);
 }
 
 }  // namespace dapan::ui

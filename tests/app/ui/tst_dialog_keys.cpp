@@ -40,7 +40,7 @@ class TestDialogKeys : public QObject {
   Q_OBJECT
 
  private:
-  // One of the five dialogs as its window shows it, and its result: the result code of the
+  // One of the five dialogs as its window shows it, and its result: the choice of the
   // reading dialogs, 1 when the record editor saved, the key editor's QDialog result.
   struct Shown {
     std::unique_ptr<QDialog> dialog;
@@ -55,15 +55,15 @@ class TestDialogKeys : public QObject {
     if (name == "correction") {
       auto* dialog = new ui::TFormImEdit1;
       dialog->Load(state_);
-      shown = {std::unique_ptr<QDialog>(dialog), [dialog] { return dialog->resultCode(); }};
+      shown = {std::unique_ptr<QDialog>(dialog), [dialog] { return int(dialog->choice()); }};
     } else if (name == "rejection") {
       auto* dialog = new ui::TFormImEdit2;
       dialog->Load(state_);
-      shown = {std::unique_ptr<QDialog>(dialog), [dialog] { return dialog->resultCode(); }};
+      shown = {std::unique_ptr<QDialog>(dialog), [dialog] { return int(dialog->choice()); }};
     } else if (name == "duplicate") {
       auto* dialog = new ui::TFormImEdit3;
       dialog->Load(state_);
-      shown = {std::unique_ptr<QDialog>(dialog), [dialog] { return dialog->resultCode(); }};
+      shown = {std::unique_ptr<QDialog>(dialog), [dialog] { return int(dialog->choice()); }};
     } else if (name == "record editor") {
       auto* dialog = new ui::TFormImEdit11;
       dialog->Load(StoredRecord(), dir_ / "none.jpg");
@@ -106,9 +106,9 @@ class TestDialogKeys : public QObject {
       const char* button;
       int shown_result;
     } kDialogs[] = {
-        {"correction", "Edit10", "Edit1", "OvcTable1", "BitBtn1", reading::kCorrectionSkip},
-        {"rejection", "CheckBox1", nullptr, nullptr, "BitBtn2", reading::kRejectionNext},
-        {"duplicate", "Edit1", "Edit2", nullptr, "AdvGlowButton1", reading::kDuplicateSkip},
+        {"correction", "Edit10", "Edit1", "OvcTable1", "BitBtn1", int(reading::CorrectionChoice::kSkip)},
+        {"rejection", "CheckBox1", nullptr, nullptr, "BitBtn2", int(reading::RejectionChoice::kNext)},
+        {"duplicate", "Edit1", "Edit2", nullptr, "AdvGlowButton1", int(reading::DuplicateChoice::kSkip)},
         {"record editor", "Edit1", "Edit2", "OvcTable1", "Button1", 0},
         {"key editor", "Edit1", "Edit2", "OvcTable1", "Button1", QDialog::Rejected},
     };
@@ -124,13 +124,13 @@ class TestDialogKeys : public QObject {
     }
     // Enter on a button that has the focus presses it.
     QTest::newRow("correction: Enter on 저장 후 계속 분석")
-        << "correction" << enter << button << "BitBtn1" << QString() << int(reading::kCorrectionSaved);
+        << "correction" << enter << button << "BitBtn1" << QString() << int(reading::CorrectionChoice::kSaved);
     QTest::newRow("correction: Enter on 저장 취소 + 분석 종료")
-        << "correction" << enter << button << "AdvGlowButton1" << QString() << int(reading::kCorrectionStop);
+        << "correction" << enter << button << "AdvGlowButton1" << QString() << int(reading::CorrectionChoice::kStop);
     QTest::newRow("rejection: Enter on 모든 분석 취소하고 스캔 종료")
-        << "rejection" << enter << button << "AdvGlowButton1" << QString() << int(reading::kRejectionStop);
+        << "rejection" << enter << button << "AdvGlowButton1" << QString() << int(reading::RejectionChoice::kStop);
     QTest::newRow("duplicate: Enter on 저장 후 계속 분석")
-        << "duplicate" << enter << button << "BitBtn1" << QString() << int(reading::kDuplicateRenameCurrent);
+        << "duplicate" << enter << button << "BitBtn1" << QString() << int(reading::DuplicateChoice::kRenameCurrent);
     QTest::newRow("record editor: Enter on 수정내용 저장")
         << "record editor" << enter << button << "Button1" << QString() << 1;
     QTest::newRow("key editor: Enter on 종료") << "key editor" << enter << button << "Button3" << QString()
@@ -190,11 +190,11 @@ class TestDialogKeys : public QObject {
       QTest::keyClick(focus, Qt::Key_Return);
       QVERIFY(window->isVisible());
     }
-    QCOMPARE(shown.result(), int(reading::kCorrectionSkip));
+    QCOMPARE(shown.result(), int(reading::CorrectionChoice::kSkip));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("BitBtn1"));
     window->close();  // the close box still ends it, with the result it had
     QVERIFY(!window->isVisible());
-    QCOMPARE(shown.result(), int(reading::kCorrectionSkip));
+    QCOMPARE(shown.result(), int(reading::CorrectionChoice::kSkip));
   }
 };
 

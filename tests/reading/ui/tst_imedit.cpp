@@ -117,7 +117,7 @@ class TestImEdit : public QObject {
     QVERIFY(ShowLoaded(dialog, state));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("답안지 오류 수정"));
     QVERIFY(dialog.windowState() & Qt::WindowMaximized);
-    QCOMPARE(dialog.resultCode(), 1);
+    QCOMPARE(dialog.choice(), CorrectionChoice::kSkip);
     QCOMPARE(Child<QLabel>(&dialog, "Panel2")->text(), QStringLiteral("4번째 답안지 오류 내용"));
     QCOMPARE(Child<QLabel>(&dialog, "Panel5")->text(), QStringLiteral(" 1_7번(13)"));
     const struct {
@@ -291,7 +291,7 @@ class TestImEdit : public QObject {
       Child<QLineEdit>(&dialog, "Edit1")->setText(QStringLiteral("0A"));  // taken as typed
       QTest::mouseClick(Child(&dialog, "BitBtn1"), Qt::LeftButton);
     });
-    QCOMPARE(dialog.Run(state), 0);
+    QCOMPARE(dialog.Run(state), CorrectionChoice::kSaved);
     const recognition::DecodedSheet& sheet = state.sheet();
     QCOMPARE(sheet.answers[0][0], std::string("13"));
     QCOMPARE(sheet.answers[1][1], std::string());
@@ -306,19 +306,22 @@ class TestImEdit : public QObject {
     QCOMPARE(sheet.city, std::string(" "));
   }
 
-  // Every way out but "저장 후 계속 분석" leaves the sheet as it was; the close box keeps 1.
+  // Every way out but "저장 후 계속 분석" leaves the sheet as it was; the close box skips the sheet.
   void correctionResultCodes() {
     SheetState state = SheetWithProblem();
     const recognition::DecodedSheet before = state.sheet();
     TFormImEdit1 dialog;  // made once, shown for every case
     const struct {
       const char* button;  // nullptr: the close box
-      int result;
-    } kCases[] = {{"BitBtn2", 1}, {"AdvGlowButton1", 2}, {nullptr, 1}, {"AdvGlowButton1", 2}};
+      CorrectionChoice result;
+    } kCases[] = {{"BitBtn2", CorrectionChoice::kSkip},
+                  {"AdvGlowButton1", CorrectionChoice::kStop},
+                  {nullptr, CorrectionChoice::kSkip},
+                  {"AdvGlowButton1", CorrectionChoice::kStop}};
     for (const auto& c : kCases) {
       DialogScript script;
       script.When(&dialog, [&] {
-        QCOMPARE(dialog.resultCode(), 1);
+        QCOMPARE(dialog.choice(), CorrectionChoice::kSkip);
         Child<QLineEdit>(&dialog, "Edit3")->setText(QStringLiteral("999"));
         TypeIntoCell(Child<QTableWidget>(&dialog, "OvcTable1"), 0, 1, QStringLiteral("5"));
         Press(&dialog, c.button);
@@ -466,8 +469,8 @@ class TestImEdit : public QObject {
     TFormImEdit2 dialog;
     const struct {
       const char* button;
-      int result;
-    } kCases[] = {{"BitBtn2", 1}, {"AdvGlowButton1", 2}, {nullptr, 1}};
+      RejectionChoice result;
+    } kCases[] = {{"BitBtn2", RejectionChoice::kNext}, {"AdvGlowButton1", RejectionChoice::kStop}, {nullptr, RejectionChoice::kNext}};
     for (const auto& c : kCases) {
       DialogScript script;
       script.When(&dialog, [&] {
@@ -541,15 +544,15 @@ class TestImEdit : public QObject {
     const struct {
       const char* button;  // nullptr: the close box
       bool stored_tab;
-      int result;
+      DuplicateChoice result;
       const char* suhom;  // SUHOM and stored SUHOM afterwards
       const char* stored_suhom;
     } kCases[] = {
-        {"BitBtn1", false, 4, "2019001299", "2019001234"},
-        {"AdvGlowButton2", true, 3, "2019001234", "2019001288"},
-        {"BitBtn2", false, 1, "2019001234", "2019001234"},
-        {"AdvGlowButton1", true, 2, "2019001234", "2019001234"},
-        {nullptr, true, 1, "2019001234", "2019001234"},
+        {"BitBtn1", false, DuplicateChoice::kRenameCurrent, "2019001299", "2019001234"},
+        {"AdvGlowButton2", true, DuplicateChoice::kRenameStored, "2019001234", "2019001288"},
+        {"BitBtn2", false, DuplicateChoice::kSkip, "2019001234", "2019001234"},
+        {"AdvGlowButton1", true, DuplicateChoice::kStop, "2019001234", "2019001234"},
+        {nullptr, true, DuplicateChoice::kSkip, "2019001234", "2019001234"},
     };
     for (const auto& c : kCases) {
       state.sheet().suhom = "2019001234";
@@ -568,8 +571,8 @@ class TestImEdit : public QObject {
       QCOMPARE(dialog.Run(state), c.result);
       QCOMPARE(state.sheet().suhom, std::string(c.suhom));
       QCOMPARE(state.stored.suhom, std::string(c.stored_suhom));
-      QCOMPARE(state.sheet().name, std::string(c.result == 4 ? "김현재" : "홍길동"));
-      QCOMPARE(state.stored.name, std::string(c.result == 3 ? "박저장" : "홍길동"));
+      QCOMPARE(state.sheet().name, std::string(c.result == DuplicateChoice::kRenameCurrent ? "김현재" : "홍길동"));
+      QCOMPARE(state.stored.name, std::string(c.result == DuplicateChoice::kRenameStored ? "박저장" : "홍길동"));
     }
   }
 };
