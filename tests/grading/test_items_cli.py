@@ -313,7 +313,7 @@ class ItemsCommand(ItemsTestCase):
 class ItemChart(ItemsTestCase):
     def test_libreoffice_draws_the_analysis_sheet_with_its_chart(self):
         """The whole workbook to PDF; the page of "국어 문항분석" to an image, which must hold the
-        chart's bars and line in their colours. DAPAN_SCREENSHOT_DIR keeps the picture."""
+        chart's bars and line in their colours."""
         self.make_exam(120, seed=5)
         self.assertEqual(run("--dir", self.dir, "--exam", "1", "grade")[0], 0)
         with tempfile.TemporaryDirectory() as profile:
@@ -332,10 +332,6 @@ class ItemChart(ItemsTestCase):
         line = count_colour(pixels, (0xC0, 0x50, 0x4D))
         self.assertGreater(bars, 200, "no bars of 정답률")
         self.assertGreater(line, 50, "no line of 변별도")
-        shots = os.environ.get("DAPAN_SCREENSHOT_DIR")
-        if shots:
-            subprocess.run(["pdftoppm", "-png", "-r", "90", "-f", str(page), "-l", str(page), "-singlefile", pdf,
-                            os.path.join(shots, "item_analysis")], check=True, timeout=120)
 
 
 def find_page(pdf, text):

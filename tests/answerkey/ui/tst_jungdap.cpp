@@ -451,26 +451,6 @@ ws.cell(row=2 + 44, column=2 + 13, value="끝")  # grid row 44, column 13
     image = grid->viewport()->grab().toImage();
     QCOMPARE(QColor(image.pixel(cell.right() - 4, cell.center().y())), QColor(255, 128, 64));
   }
-
-  // With DAPAN_SCREENSHOT_DIR set (on a real display, e.g. under xvfb-run), saves the editor with
-  // a filled subject and a cell being edited as jungdap.png.
-  void screenshot() {
-    const QString shots = qEnvironmentVariable("DAPAN_SCREENSHOT_DIR");
-    if (shots.isEmpty()) QSKIP("DAPAN_SCREENSHOT_DIR not set");
-    KeyRecord korean;
-    for (int q = 0; q < 20; ++q) {
-      korean[static_cast<std::size_t>(q)] = {1 << (q % 5), q < 10 ? 500 : 450, q % 7 == 3 ? kRuleOr : kRuleAnd,
-                                             static_cast<std::int8_t>(1 + q / 5)};
-    }
-    korean[12] = {1, 500, kRuleAll, 3};
-    StoreSubject(workspace_, 1, korean);
-    TFormJungdap form(workspace_);
-    form.resize(1280, 800);
-    Show(form);
-    QVERIFY(EditCell(form, 6, 1));
-    QTest::qWait(200);
-    QVERIFY(form.grab().save(shots + "/jungdap.png"));
-  }
 };
 
 QTEST_MAIN(TestJungdap)

@@ -4,16 +4,13 @@
 // and the grading window.
 //
 // DAPAN_DEMO_DIR names a demo workspace to work in; without it the first stack of the demo is
-// built into a temporary folder. With DAPAN_SCREENSHOT_DIR set (on a real display, e.g. under
-// xvfb-run: scripts/screenshots) the pictures of the README are saved there.
+// built into a temporary folder.
 #include <QComboBox>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -61,26 +58,13 @@ class TestDemo : public QObject {
  private:
   std::unique_ptr<dapan::testing::TempDir> temp_;
   std::filesystem::path dir_;
-  QString shots_;
 
   // Without a window manager "maximised" means nothing: windows get a screen's size.
   static constexpr QSize kScreen{1500, 850};
 
-  void Shot(QWidget& widget, const char* file) {
-    if (shots_.isEmpty()) return;
-    QTest::qWait(300);
-    QVERIFY(widget.grab().save(shots_ + "/" + file));
-  }
-  // The whole screen: a window with a dialog above it.
-  void ScreenShot(const char* file) {
-    QTest::qWait(300);
-    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).copy(QRect(QPoint(0, 0), kScreen)).save(shots_ + "/" + file));
-  }
-
  private slots:
   void initTestCase() {
     MessageBox::SetTestMode(true);
-    shots_ = qEnvironmentVariable("DAPAN_SCREENSHOT_DIR");
     const QString given = qEnvironmentVariable("DAPAN_DEMO_DIR");
     if (!given.isEmpty()) {
       dir_ = given.toStdString();
@@ -106,7 +90,6 @@ class TestDemo : public QObject {
     QCOMPARE(Child<QLineEdit>(&menu, "Edit1")->text(), QStringLiteral("모의고사"));
     QCOMPARE(Child<QComboBox>(&menu, "ComboBox2")->currentText(), QStringLiteral("2차시험"));
     QCOMPARE(menu.baseData().DepartmentCount(), 12);
-    Shot(menu, "menu.png");
 
     // 답안지 입력: the first department, then "답안지 리딩" reads the remembered folder.
     MessageBox::ClearShown();
@@ -130,10 +113,6 @@ class TestDemo : public QObject {
       answer.stop();
       ++corrections;
       problems = Child<QLabel>(dialog, "Panel5")->text();
-      if (!shots_.isEmpty()) {  // large enough to show the sheet, the window's grid beside it
-        dialog->setGeometry(QRect(QPoint(345, 45), QSize(1140, 795)));
-        ScreenShot("reading.png");
-      }
       QTest::mouseClick(Child(dialog, "BitBtn1"), Qt::LeftButton);
       answer.start();
     });
@@ -151,7 +130,6 @@ class TestDemo : public QObject {
     QCOMPARE(grid->rowCount(), 20);
     QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("2024010001"));
     QCOMPARE(grid->item(6, 11 + 6)->text(), QStringLiteral("24"));
-    Shot(*form, "reading_grid.png");
     QTest::mouseClick(Child(form.data(), "BitBtn5"), Qt::LeftButton);
     QTRY_VERIFY(form.isNull());
 
@@ -177,7 +155,6 @@ class TestDemo : public QObject {
     Child<QComboBox>(browser.data(), "ComboBox1")->setCurrentIndex(1);
     QTest::mouseClick(Child(browser.data(), "Button1"), Qt::LeftButton);
     QTRY_COMPARE(browser->listed(), 20);
-    Shot(*browser, "browser.png");
     QTest::mouseClick(Child(browser.data(), "Button5"), Qt::LeftButton);
     QTRY_VERIFY(browser.isNull());
 

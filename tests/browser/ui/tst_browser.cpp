@@ -408,57 +408,6 @@ class TestBrowser : public QObject {
     QTRY_VERIFY(form.isNull());
     QVERIFY(ShownTexts().isEmpty());
   }
-
-  // With DAPAN_SCREENSHOT_DIR set (run on a real display, e.g. under xvfb-run), saves pictures
-  // of the three windows showing rendered sheets.
-  void screenshots() {
-    const QString out = qEnvironmentVariable("DAPAN_SCREENSHOT_DIR");
-    if (out.isEmpty()) QSKIP("DAPAN_SCREENSHOT_DIR not set");
-    std::vector<Sheet> sheets;
-    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
-      recognition::DecodedSheet content = recognition::RandomSheetContent(seed);
-      content.hakgwa = seed % 4 == 0 ? "07" : "05";
-      const recognition::RenderedSheet rendered = recognition::RenderSheet(content, {});
-      Sheet sheet{content.hakgwa, rendered.truth.suhom, "sheet" + std::to_string(seed)};
-      sheet.name = seed % 3 == 0 ? "" : "김민" + std::to_string(seed);
-      sheet.subjects = rendered.truth.ungsi;
-      std::string* ox[] = {&sheet.ox1, &sheet.ox2, &sheet.ox3};
-      for (int s = 0; s < 3; ++s) {
-        SubjectAnswers answers;
-        for (int q = 0; q < kQuestionCount; ++q) answers[q] = rendered.truth.answers[s][q];
-        *ox[s] = ResponseText(answers);
-      }
-      sheets.push_back(sheet);
-      StoreSheets(workspace_, {sheet}, false);
-      const recognition::EncodedImage jpeg = recognition::EncodeJpeg(rendered.page, 75);
-      dapan::testing::WriteFile(browser::SheetImageFile(workspace_, sheet.image),
-                                std::string(jpeg.bytes.begin(), jpeg.bytes.end()));
-    }
-    // Without a window manager "maximised" means nothing: give the windows a screen's size.
-    const QSize screen(1500, 850);
-    TFormImEdit4 form(workspace_, kDepartments);
-    form.resize(screen);
-    ShowAndList(form, 1);
-    QTest::qWait(200);
-    QVERIFY(form.grab().save(out + "/browser.png"));
-    TFormImEdit5* viewer = form.viewer();
-    WhenShown(viewer, [&] {
-      viewer->resize(screen);
-      QTest::qWait(200);
-      viewer->grab().save(out + "/viewer.png");
-      viewer->close();
-    });
-    form.GridDblClick(Grid(form)->model()->index(0, 3));
-    TFormImEdit11* editor = form.editor();
-    SetCurrentRow(form, 0);
-    WhenShown(editor, [&] {
-      editor->resize(screen);
-      QTest::qWait(200);
-      editor->grab().save(out + "/editor.png");
-      editor->close();
-    });
-    QTest::mouseClick(Button(form, "Button2"), Qt::LeftButton);
-  }
 };
 
 QTEST_MAIN(TestBrowser)

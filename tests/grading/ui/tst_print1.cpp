@@ -249,8 +249,7 @@ class TestPrint1 : public QObject {
   }
 
   // Printing: the window's event loop keeps running while LibreOffice converts; a close while
-  // the first batch of 40 cards is converted ends the job after that batch. With
-  // DAPAN_SCREENSHOT_DIR set (under xvfb-run) the window is saved as print1.png at the close.
+  // the first batch of 40 cards is converted ends the job after that batch.
   void printingKeepsTheWindowResponsiveAndACloseStopsAfterTheBatch() {
     PrivateCups cups;
     if (cups.unavailable()) QSKIP("CUPS or cups-pdf is not installed");
@@ -277,8 +276,6 @@ class TestPrint1 : public QObject {
       if (!closed && print_step->isVisible() && CardsIn(workspace.report_card_folder) == 60 &&
           print_step->text().contains(QStringLiteral("(0/60)"))) {
         closed = true;
-        const QString shots = qEnvironmentVariable("DAPAN_SCREENSHOT_DIR");
-        if (!shots.isEmpty()) form.grab().save(shots + QStringLiteral("/print1.png"));
         form.close();
         stayed = form.isVisible();
       }

@@ -615,68 +615,6 @@ class TestImCard : public QObject {
     QVERIFY(!menu.findChild<TFormImCard*>());
     QCOMPARE(ShownTexts().size(), 1);
   }
-
-  // With DAPAN_SCREENSHOT_DIR set (run on a real display, e.g. under xvfb-run), saves pictures of
-  // the reading window after a run and of the three dialogs during it.
-  void screenshots() {
-    const QString out = qEnvironmentVariable("DAPAN_SCREENSHOT_DIR");
-    if (out.isEmpty()) QSKIP("DAPAN_SCREENSHOT_DIR not set");
-    std::vector<recognition::DecodedSheet> contents;
-    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
-      recognition::DecodedSheet content = recognition::RandomSheetContent(seed);
-      content.hakgwa = "05";
-      content.ungsi = "7";
-      content.suhom = seed == 1 ? "2019001234" : seed == 2 ? "2019001235" : "20190012" + std::to_string(40 + seed);
-      contents.push_back(content);
-    }
-    contents.push_back(contents[0]);  // read again: the duplicate dialog
-    recognition::RenderOptions torn;
-    torn.missing_mark = 12;
-    std::vector<const recognition::Image*> pages;
-    for (const auto& content : contents) pages.push_back(&ScannedPage(content));
-    pages.insert(pages.begin() + 3, &ScannedPage(contents[3], torn));
-    WriteTiff(dir() / "scan.tif", pages);
-
-    const QSize screen(1500, 850);
-    auto form = Open();
-    form->resize(screen);
-    ChooseDepartment5(*form);
-    Child<QCheckBox>(form.get(), "CheckBox4")->setChecked(false);
-    bool correction_taken = false;
-    bool rejection_taken = false;
-    bool duplicate_taken = false;
-    // Every dialog: a picture the first time, then save (correction) or go on.
-    QTimer answer;
-    answer.setInterval(20);
-    connect(&answer, &QTimer::timeout, [&] {
-      auto take = [&](QDialog* dialog, bool& taken, const char* file) {
-        if (!dialog->isVisible()) return false;
-        if (!taken) {
-          dialog->resize(screen);
-          QTest::qWait(200);
-          dialog->grab().save(out + "/" + file);
-          taken = true;
-        }
-        return true;
-      };
-      if (take(Correction(*form), correction_taken, "correction.png")) {
-        QTest::mouseClick(Child(Correction(*form), "BitBtn1"), Qt::LeftButton);
-      } else if (take(Rejection(*form), rejection_taken, "rejection.png")) {
-        QTest::mouseClick(Child(Rejection(*form), "BitBtn2"), Qt::LeftButton);
-      } else if (take(Duplicate(*form), duplicate_taken, "duplicate.png")) {
-        Child<QTabWidget>(Duplicate(*form), "PageControl1")->setCurrentIndex(1);
-        QTest::qWait(200);
-        Duplicate(*form)->grab().save(out + "/duplicate_stored.png");
-        QTest::mouseClick(Child(Duplicate(*form), "BitBtn2"), Qt::LeftButton);
-      }
-    });
-    answer.start();
-    ReadFiles(*form, {dir() / "scan.tif"});
-    answer.stop();
-    QTest::qWait(200);
-    QVERIFY(form->grab().save(out + "/reading.png"));
-    QVERIFY(correction_taken && rejection_taken && duplicate_taken);
-  }
 };
 
 QTEST_MAIN(TestImCard)

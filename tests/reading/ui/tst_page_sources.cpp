@@ -557,33 +557,6 @@ class TestPageSources : public QObject {
     QCOMPARE(reading::RememberedSourceName(settings), std::string("Gone"));
     QCOMPARE(settings.ReadSetting(settings::kManufacturer, "unwritten"), std::string("unwritten"));
   }
-
-  // With DAPAN_SCREENSHOT_DIR set (run on a real display, e.g. under xvfb-run), saves pictures of
-  // the selection dialog and of the settings dialog for the test scanner and for files.
-  void screenshots() {
-    const QString out = qEnvironmentVariable("DAPAN_SCREENSHOT_DIR");
-    if (out.isEmpty()) QSKIP("DAPAN_SCREENSHOT_DIR not set");
-    SaneTestScanner scanner;
-    const auto save = [&out](QDialog* dialog, const QString& name) {
-      QTest::qWait(200);
-      QVERIFY(dialog->grab().save(out + "/" + name));
-      dialog->reject();
-    };
-    WhenDialog("원본 선택", [&](QDialog* dialog) {
-      QTRY_COMPARE(dialog->findChild<QListWidget*>("SourceList")->count(), 3);
-      save(dialog, "source_chooser.png");
-    });
-    ui::ChooseSource(nullptr, "Noname frontend-tester (test:1)");
-    SourceOptions options;
-    WhenDialog("장치 설정 구성", [&](QDialog* dialog) {
-      QTRY_COMPARE(dialog->findChild<QComboBox*>("ResolutionCombo")->count(), 8);
-      save(dialog, "source_settings_scanner.png");
-    });
-    ui::EditSourceOptions(nullptr, ListPageSources()[0], options);
-    options.files = {"/home/시험실/스캔/1학년", "/home/시험실/스캔/추가분.pdf"};
-    WhenDialog("장치 설정 구성", [&](QDialog* dialog) { save(dialog, "source_settings_files.png"); });
-    ui::EditSourceOptions(nullptr, PageSourceInfo::ImageFiles(), options);
-  }
 };
 
 QTEST_MAIN(TestPageSources)
