@@ -74,8 +74,10 @@ void Save(const QPixmap& picture, const char* file) {
   if (!picture.save(g_out + "/" + QLatin1String(file))) Fail(QStringLiteral("cannot write %1").arg(QLatin1String(file)));
 }
 
-// The widget as drawn, once the events of its last change have run.
+// The widget as drawn, active (its focus shown), once the events of its last change have run.
 void Shot(QWidget* widget, const char* file) {
+  widget->activateWindow();
+  (void)QTest::qWaitForWindowActive(widget, 1000);
   QTest::qWait(300);
   Save(widget->grab(), file);
 }
@@ -152,6 +154,8 @@ class DialogAnswers {
         Shot(dialog, "correction.png");
         if (reading_shot) {  // large enough to show the sheet, the window's grid beside it
           dialog->setGeometry(QRect(QPoint(345, 45), QSize(1140, 795)));
+          dialog->activateWindow();
+          (void)QTest::qWaitForWindowActive(dialog, 1000);
           ScreenShot("reading.png");
         }
       }
