@@ -76,8 +76,8 @@ void Save(const QPixmap& picture, const char* file) {
 
 // The widget as drawn, active (its focus shown), once the events of its last change have run.
 void Shot(QWidget* widget, const char* file) {
-  widget->activateWindow();
-  (void)QTest::qWaitForWindowActive(widget, 1000);
+  // Without a window manager nobody activates windows: as the tests' event loop does.
+  QApplication::setActiveWindow(widget->window());
   QTest::qWait(300);
   Save(widget->grab(), file);
 }
@@ -154,8 +154,7 @@ class DialogAnswers {
         Shot(dialog, "correction.png");
         if (reading_shot) {  // large enough to show the sheet, the window's grid beside it
           dialog->setGeometry(QRect(QPoint(345, 45), QSize(1140, 795)));
-          dialog->activateWindow();
-          (void)QTest::qWaitForWindowActive(dialog, 1000);
+          QApplication::setActiveWindow(dialog);
           ScreenShot("reading.png");
         }
       }
