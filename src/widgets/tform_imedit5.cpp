@@ -24,36 +24,36 @@ TFormImEdit5::TFormImEdit5(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("답안지 조회"));
   setWindowState(Qt::WindowMaximized);
 
-  Image1 = new QLabel;
-  Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Image1->installEventFilter(this);
-  ScrollBox1 = new QScrollArea(this);
-  ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-  ScrollBox1->setWidget(Image1);
-  ScrollBox1->setWidgetResizable(false);
-  ScrollBox1->viewport()->installEventFilter(this);
+  picture_ = new QLabel;
+  picture_->setObjectName(QStringLiteral("Image1"));
+  picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  picture_->installEventFilter(this);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("ScrollBox1"));
+  scroll_->setWidget(picture_);
+  scroll_->setWidgetResizable(false);
+  scroll_->viewport()->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ScrollBox1);
+  layout->addWidget(scroll_);
 }
 
 void TFormImEdit5::LoadImage(const std::filesystem::path& image_file) {
   const QImage image = ReadSheetImage(image_file);
   if (image.isNull()) {
-    Image1->clear();
-    Image1->resize(0, 0);
+    picture_->clear();
+    picture_->resize(0, 0);
     return;
   }
-  Image1->setPixmap(QPixmap::fromImage(image));
-  Image1->resize(image.size());
+  picture_->setPixmap(QPixmap::fromImage(image));
+  picture_->resize(image.size());
 }
 
-bool TFormImEdit5::hasPicture() const { return !Image1->pixmap().isNull(); }
+bool TFormImEdit5::hasPicture() const { return !picture_->pixmap().isNull(); }
 
 bool TFormImEdit5::eventFilter(QObject* object, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonDblClick && (object == Image1 || object == ScrollBox1->viewport())) {
+  if (event->type() == QEvent::MouseButtonDblClick && (object == picture_ || object == scroll_->viewport())) {
     accept();
     return true;
   }

@@ -24,8 +24,8 @@ class TFormImEdit5 : public QDialog {
   bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
-  QScrollArea* ScrollBox1 = nullptr;
-  QLabel* Image1 = nullptr;
+  QScrollArea* scroll_ = nullptr;  // ScrollBox1
+  QLabel* picture_ = nullptr;      // Image1
 };
 
 // Reads a sheet image for showing; a null image when the file is missing or not an image.

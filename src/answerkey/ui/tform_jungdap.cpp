@@ -52,64 +52,64 @@ TFormJungdap::TFormJungdap(ExamWorkspace workspace, QWidget* parent)
   setWindowState(Qt::WindowMaximized);
 
   // Key grid.
-  OvcTable1 = new QTableWidget(this);
-  OvcTable1->setObjectName(QStringLiteral("OvcTable1"));
-  SetupEditGrid(OvcTable1);
+  key_grid_ = new QTableWidget(this);
+  key_grid_->setObjectName(QStringLiteral("OvcTable1"));
+  SetupEditGrid(key_grid_);
   const auto text = EditGridColumn::Kind::kText;
   const auto list = EditGridColumn::Kind::kList;
   QStringList rules;
   for (std::string_view rule : kRuleNames) rules << Q(rule);
   QStringList areas;
   for (int area = 0; area < kAreaCount; ++area) areas << AreaText(area);
-  SetEditGridColumns(OvcTable1, {
+  SetEditGridColumns(key_grid_, {
                                     {QStringLiteral("문항"), 36, EditGridColumn::Kind::kLocked, 0, {}, Qt::AlignCenter},
                                     {QStringLiteral("정답"), 54, text, kAnswerMaxLength, {}, Qt::AlignLeft | Qt::AlignVCenter},
                                     {QStringLiteral("배점"), 51, text, kPointsMaxLength, {}, Qt::AlignLeft | Qt::AlignVCenter},
                                     {QStringLiteral("채점방법"), 80, list, 0, rules, Qt::AlignLeft | Qt::AlignVCenter},
                                     {QStringLiteral("영역"), 80, list, 0, areas, Qt::AlignLeft | Qt::AlignVCenter},
                                 });
-  OvcTable1->setRowCount(kQuestionCount);
-  OvcTable1->setFixedWidth(36 + 54 + 51 + 80 + 80 + 2 * OvcTable1->frameWidth() + 20);
-  EditGridDelegate* delegate = EditGridDelegateOf(OvcTable1);
+  key_grid_->setRowCount(kQuestionCount);
+  key_grid_->setFixedWidth(36 + 54 + 51 + 80 + 80 + 2 * key_grid_->frameWidth() + 20);
+  EditGridDelegate* delegate = EditGridDelegateOf(key_grid_);
   connect(delegate, &EditGridDelegate::cellEdited, this, &TFormJungdap::CellEdited);
   connect(delegate, &EditGridDelegate::cellChanging, this, [this] { modified_ = true; });
 
   // Subject, total and close.
-  ComboBox1 = new QComboBox(this);
-  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  ComboBox1->addItems({QStringLiteral("A형"), QStringLiteral("B형")});  // replaced when shown
-  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TFormJungdap::ComboBox1Change);
-  Edit4 = new QLineEdit(this);
-  Edit4->setObjectName(QStringLiteral("Edit4"));
-  Edit4->setReadOnly(true);
-  Edit4->setFocusPolicy(Qt::NoFocus);
-  Edit4->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255, 255, 204); }"));
+  subject_box_ = new QComboBox(this);
+  subject_box_->setObjectName(QStringLiteral("ComboBox1"));
+  subject_box_->addItems({QStringLiteral("A형"), QStringLiteral("B형")});  // replaced when shown
+  connect(subject_box_, &QComboBox::currentIndexChanged, this, &TFormJungdap::ComboBox1Change);
+  total_ = new QLineEdit(this);
+  total_->setObjectName(QStringLiteral("Edit4"));
+  total_->setReadOnly(true);
+  total_->setFocusPolicy(Qt::NoFocus);
+  total_->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255, 255, 204); }"));
   auto* close_button = new QPushButton(QStringLiteral("종료"), this);
   close_button->setObjectName(QStringLiteral("Button3"));
   connect(close_button, &QPushButton::clicked, this, &TFormJungdap::Button3Click);
 
   auto* top = new QGridLayout;
   top->addWidget(new QLabel(QStringLiteral("과목"), this), 0, 0);
-  top->addWidget(ComboBox1, 0, 1);
+  top->addWidget(subject_box_, 0, 1);
   top->addWidget(new QLabel(QStringLiteral("총점"), this), 1, 0);
-  top->addWidget(Edit4, 1, 1);
+  top->addWidget(total_, 1, 1);
   top->addWidget(close_button, 0, 2, 2, 1);
 
   // Bulk points.
   auto* bulk = new QGroupBox(QStringLiteral(" 배점 일괄 입력 "), this);
   bulk->setObjectName(QStringLiteral("GroupBox1"));
-  Edit1 = AddBulkField(bulk, "Edit1", 3);
-  Edit2 = AddBulkField(bulk, "Edit2", 3);
-  Edit3 = AddBulkField(bulk, "Edit3", 4);
+  bulk_first_ = AddBulkField(bulk, "Edit1", 3);
+  bulk_last_ = AddBulkField(bulk, "Edit2", 3);
+  bulk_points_ = AddBulkField(bulk, "Edit3", 4);
   auto* bulk_button = new QPushButton(QStringLiteral("배점 일괄 입력"), bulk);
   bulk_button->setObjectName(QStringLiteral("Button1"));
   connect(bulk_button, &QPushButton::clicked, this, &TFormJungdap::Button1Click);
   auto* bulk_layout = new QGridLayout(bulk);
-  bulk_layout->addWidget(Edit1, 0, 0);
+  bulk_layout->addWidget(bulk_first_, 0, 0);
   bulk_layout->addWidget(new QLabel(QStringLiteral("번부터"), bulk), 0, 1);
-  bulk_layout->addWidget(Edit2, 1, 0);
+  bulk_layout->addWidget(bulk_last_, 1, 0);
   bulk_layout->addWidget(new QLabel(QStringLiteral("번까지"), bulk), 1, 1);
-  bulk_layout->addWidget(Edit3, 2, 0);
+  bulk_layout->addWidget(bulk_points_, 2, 0);
   bulk_layout->addWidget(new QLabel(QStringLiteral("점으로"), bulk), 2, 1);
   bulk_layout->addWidget(bulk_button, 3, 0, 1, 2);
 
@@ -126,26 +126,26 @@ TFormJungdap::TFormJungdap(ExamWorkspace workspace, QWidget* parent)
   middle->addStretch();
 
   // Import grid: read-only, shows the last workbook loaded.
-  AdvStringGrid1 = new QTableWidget(this);
-  AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
-  AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  AdvStringGrid1->verticalHeader()->setDefaultSectionSize(22);
+  workbook_grid_ = new QTableWidget(this);
+  workbook_grid_->setObjectName(QStringLiteral("AdvStringGrid1"));
+  workbook_grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  workbook_grid_->verticalHeader()->setDefaultSectionSize(22);
 
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
-  Memo1->setReadOnly(true);
+  rules_ = new QPlainTextEdit(this);
+  rules_->setObjectName(QStringLiteral("Memo1"));
+  rules_->setReadOnly(true);
   QStringList memo;
   for (std::string_view line : kRuleExplanation) memo << Q(line);
-  Memo1->setPlainText(memo.join(QLatin1Char('\n')));
-  Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 4 + 12);
+  rules_->setPlainText(memo.join(QLatin1Char('\n')));
+  rules_->setFixedHeight(rules_->fontMetrics().lineSpacing() * 4 + 12);
 
   auto* columns = new QHBoxLayout;
-  columns->addWidget(OvcTable1);
+  columns->addWidget(key_grid_);
   columns->addLayout(middle);
-  columns->addWidget(AdvStringGrid1, 1);
+  columns->addWidget(workbook_grid_, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(columns, 1);
-  layout->addWidget(Memo1);
+  layout->addWidget(rules_);
   // Enter in the bulk fields moves on as Tab does; Esc does not close the editor.
   UseFieldKeys(this);
 }
@@ -167,20 +167,20 @@ void TFormJungdap::showEvent(QShowEvent* event) {
 
 void TFormJungdap::FormShow() {
   loading_ = true;
-  ComboBox1->clear();
-  for (std::string_view name : kSubjectNames) ComboBox1->addItem(Q(name));
+  subject_box_->clear();
+  for (std::string_view name : kSubjectNames) subject_box_->addItem(Q(name));
   rows_ = EmptyKeyRows();
-  ComboBox1->setCurrentIndex(0);
+  subject_box_->setCurrentIndex(0);
   subject_ = 0;
   loading_ = false;
   LoadSubject();
-  Edit1->setFocus();
+  bulk_first_->setFocus();
 }
 
 void TFormJungdap::ComboBox1Change() {
   if (loading_) return;
   ConfirmAndSave();
-  subject_ = ComboBox1->currentIndex();
+  subject_ = subject_box_->currentIndex();
   LoadSubject();
 }
 
@@ -194,8 +194,8 @@ void TFormJungdap::ShowKeyFileError(const Error& error) {
 
 void TFormJungdap::LoadSubject() {
   // An open editor belongs to the subject being left: close it before the rows are refilled.
-  EndEditGridEditing(OvcTable1);
-  Edit4->clear();
+  EndEditGridEditing(key_grid_);
+  total_->clear();
   for (KeyRow& row : rows_) {
     row.answer.clear();
     row.points.clear();
@@ -211,7 +211,7 @@ void TFormJungdap::LoadSubject() {
 }
 
 void TFormJungdap::SaveSubject() {
-  EndEditGridEditing(OvcTable1);
+  EndEditGridEditing(key_grid_);
   if (!modified_) return;
   if (const Error failure = EnsureAnswerKeyFile(key_file_, workspace_.answer_key_file)) {
     ShowKeyFileError(failure);
@@ -227,19 +227,19 @@ void TFormJungdap::SaveSubject() {
 }
 
 void TFormJungdap::ConfirmAndSave() {
-  EndEditGridEditing(OvcTable1);
+  EndEditGridEditing(key_grid_);
   if (modified_ && !AskYesNo(this, "정답 내용이 수정되었습니다", "수정된 정답 내용을 보관할까요?")) {
     modified_ = false;
   }
   SaveSubject();
 }
 
-void TFormJungdap::UpdateTotal() { Edit4->setText(Q(FormatPoints(KeyRowsTotal(rows_)))); }
+void TFormJungdap::UpdateTotal() { total_->setText(Q(FormatPoints(KeyRowsTotal(rows_)))); }
 
 void TFormJungdap::CellEdited(int row, int column) {
   if (row < 0 || row >= kQuestionCount) return;
   KeyRow& key_row = rows_[static_cast<std::size_t>(row)];
-  QTableWidgetItem* item = EditGridItem(OvcTable1, row, column);
+  QTableWidgetItem* item = EditGridItem(key_grid_, row, column);
   switch (column) {
     case kAnswer:
       key_row.answer = NormaliseAnswer(U8(item->text()));
@@ -262,15 +262,15 @@ void TFormJungdap::CellEdited(int row, int column) {
 
 void TFormJungdap::ShowRow(int row) {
   const KeyRow& key_row = rows_[static_cast<std::size_t>(row)];
-  QTableWidgetItem* label = EditGridItem(OvcTable1, row, kLabel);
+  QTableWidgetItem* label = EditGridItem(key_grid_, row, kLabel);
   label->setText(Q(key_row.label));
   label->setFlags(Qt::ItemIsEnabled);
-  EditGridItem(OvcTable1, row, kAnswer)->setText(Q(key_row.answer));
-  EditGridItem(OvcTable1, row, kPoints)->setText(Q(key_row.points));
-  QTableWidgetItem* rule = EditGridItem(OvcTable1, row, kRule);
+  EditGridItem(key_grid_, row, kAnswer)->setText(Q(key_row.answer));
+  EditGridItem(key_grid_, row, kPoints)->setText(Q(key_row.points));
+  QTableWidgetItem* rule = EditGridItem(key_grid_, row, kRule);
   rule->setData(Qt::UserRole, key_row.rule);
   rule->setText(RuleText(key_row.rule));
-  QTableWidgetItem* area = EditGridItem(OvcTable1, row, kArea);
+  QTableWidgetItem* area = EditGridItem(key_grid_, row, kArea);
   area->setData(Qt::UserRole, key_row.area);
   area->setText(AreaText(key_row.area));
 }
@@ -280,13 +280,13 @@ void TFormJungdap::ShowAllRows() {
 }
 
 void TFormJungdap::Button1Click() {
-  const std::string start = U8(Edit1->text());
-  const std::string end = U8(Edit2->text());
-  const std::string points = U8(Edit3->text());
+  const std::string start = U8(bulk_first_->text());
+  const std::string end = U8(bulk_last_->text());
+  const std::string points = U8(bulk_points_->text());
   // Invalid input changes nothing, not even the cell being edited.
   KeyRows trial = rows_;
   if (!ApplyBulkPoints(trial, start, end, points)) return;
-  EndEditGridEditing(OvcTable1);
+  EndEditGridEditing(key_grid_);
   ApplyBulkPoints(rows_, start, end, points);
   modified_ = true;
   ShowAllRows();
@@ -311,12 +311,12 @@ void TFormJungdap::Button2Click() {
     ShowError(this, file.string() + "\n\n" + error.Text());
     return;
   }
-  AdvStringGrid1->clear();
-  AdvStringGrid1->setRowCount(sheet.rows);
-  AdvStringGrid1->setColumnCount(sheet.columns);
+  workbook_grid_->clear();
+  workbook_grid_->setRowCount(sheet.rows);
+  workbook_grid_->setColumnCount(sheet.columns);
   for (int r = 0; r < sheet.rows; ++r) {
     for (int c = 0; c < sheet.columns; ++c) {
-      if (!sheet.At(r, c).empty()) AdvStringGrid1->setItem(r, c, new QTableWidgetItem(Q(sheet.At(r, c))));
+      if (!sheet.At(r, c).empty()) workbook_grid_->setItem(r, c, new QTableWidgetItem(Q(sheet.At(r, c))));
     }
   }
 

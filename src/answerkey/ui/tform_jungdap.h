@@ -61,14 +61,14 @@ class TFormJungdap : public QDialog {
   bool loading_ = false;
   bool shown_once_ = false;
 
-  QTableWidget* OvcTable1 = nullptr;       // key grid
-  QTableWidget* AdvStringGrid1 = nullptr;  // last workbook loaded
-  QComboBox* ComboBox1 = nullptr;          // subject
-  QLineEdit* Edit4 = nullptr;              // total
-  QLineEdit* Edit1 = nullptr;              // bulk: first question
-  QLineEdit* Edit2 = nullptr;              // bulk: last question
-  QLineEdit* Edit3 = nullptr;              // bulk: points
-  QPlainTextEdit* Memo1 = nullptr;         // the rules explained
+  QTableWidget* key_grid_ = nullptr;       // OvcTable1
+  QTableWidget* workbook_grid_ = nullptr;  // AdvStringGrid1, the last workbook loaded
+  QComboBox* subject_box_ = nullptr;       // ComboBox1
+  QLineEdit* total_ = nullptr;             // Edit4
+  QLineEdit* bulk_first_ = nullptr;        // Edit1, bulk points: first question
+  QLineEdit* bulk_last_ = nullptr;         // Edit2, last question
+  QLineEdit* bulk_points_ = nullptr;       // Edit3, points
+  QPlainTextEdit* rules_ = nullptr;        // Memo1, the rules explained
 };
 
 }  // namespace dapan::ui

@@ -46,29 +46,29 @@ TFormMenu::TFormMenu(std::filesystem::path program_dir, SettingsFile settings, Q
     panels->addWidget(panel);
   }
 
-  GroupBox6 = new QGroupBox(QStringLiteral(" 시험 정보 설정 "), this);
-  GroupBox6->setObjectName(QStringLiteral("GroupBox6"));
-  GroupBox6->setFocusPolicy(Qt::StrongFocus);
-  Edit1 = new QLineEdit(GroupBox6);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setValidator(new Cp949LengthValidator(kExamNameMaxBytes, Edit1));
-  Edit1->setMinimumWidth(360);
-  ComboBox2 = new QComboBox(GroupBox6);
-  ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-  for (std::string_view round : kExamRoundNames) ComboBox2->addItem(Q(round));
-  ComboBox2->setEditable(false);
+  exam_box_ = new QGroupBox(QStringLiteral(" 시험 정보 설정 "), this);
+  exam_box_->setObjectName(QStringLiteral("GroupBox6"));
+  exam_box_->setFocusPolicy(Qt::StrongFocus);
+  exam_name_ = new QLineEdit(exam_box_);
+  exam_name_->setObjectName(QStringLiteral("Edit1"));
+  exam_name_->setValidator(new Cp949LengthValidator(kExamNameMaxBytes, exam_name_));
+  exam_name_->setMinimumWidth(360);
+  exam_round_ = new QComboBox(exam_box_);
+  exam_round_->setObjectName(QStringLiteral("ComboBox2"));
+  for (std::string_view round : kExamRoundNames) exam_round_->addItem(Q(round));
+  exam_round_->setEditable(false);
 
   auto* exam_row = new QHBoxLayout;
-  exam_row->addWidget(new QLabel(QStringLiteral("시험 파일명"), GroupBox6));
-  exam_row->addWidget(Edit1);
-  exam_row->addWidget(new QLabel(QStringLiteral("(한글/영숫자로 최대 60바이트)"), GroupBox6));
+  exam_row->addWidget(new QLabel(QStringLiteral("시험 파일명"), exam_box_));
+  exam_row->addWidget(exam_name_);
+  exam_row->addWidget(new QLabel(QStringLiteral("(한글/영숫자로 최대 60바이트)"), exam_box_));
   exam_row->addSpacing(24);
-  exam_row->addWidget(ComboBox2);
+  exam_row->addWidget(exam_round_);
   exam_row->addStretch();
   auto* note = new QLabel(
       QStringLiteral("학생 카드 읽고 정답/배점이 바뀐 경우에도 정답/배점을 수정 후 채점만 다시 하면 됩니다."),
-      GroupBox6);
-  auto* group_layout = new QVBoxLayout(GroupBox6);
+      exam_box_);
+  auto* group_layout = new QVBoxLayout(exam_box_);
   group_layout->addLayout(exam_row);
   group_layout->addWidget(note);
 
@@ -82,7 +82,7 @@ TFormMenu::TFormMenu(std::filesystem::path program_dir, SettingsFile settings, Q
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(panels);
   layout->addSpacing(12);
-  layout->addWidget(GroupBox6);
+  layout->addWidget(exam_box_);
   layout->addLayout(bottom);
 }
 
@@ -107,11 +107,11 @@ void TFormMenu::showEvent(QShowEvent* event) {
 
 void TFormMenu::FormShow() {
   const ExamChoice choice = ReadExamChoice(settings_);
-  Edit1->setText(Q(choice.name));
+  exam_name_->setText(Q(choice.name));
   // An index outside the list leaves the combo without a selection.
-  ComboBox2->setCurrentIndex(choice.round >= 0 && choice.round < ComboBox2->count() ? choice.round : -1);
+  exam_round_->setCurrentIndex(choice.round >= 0 && choice.round < exam_round_->count() ? choice.round : -1);
   ApplyExamSettings();
-  GroupBox6->setFocus();
+  exam_box_->setFocus();
   Result<BaseData> loaded = LoadBaseData(program_dir_);
   base_data_ = std::move(loaded.value);
   // Told once, here: the windows that use the tables go on with them empty.
@@ -120,7 +120,7 @@ void TFormMenu::FormShow() {
 
 bool TFormMenu::ApplyExamSettings() {
   const ApplyOutcome outcome =
-      dapan::ApplyExamSettings(settings_, program_dir_, {U8(Edit1->text()), ComboBox2->currentIndex()});
+      dapan::ApplyExamSettings(settings_, program_dir_, {U8(exam_name_->text()), exam_round_->currentIndex()});
   if (!outcome.workspace) {
     ShowNotice(this, outcome.refusal);
     return false;

@@ -61,9 +61,9 @@ class TFormMenu : public QWidget {
   BaseData base_data_;
   bool shown_once_ = false;
 
-  QGroupBox* GroupBox6 = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QComboBox* ComboBox2 = nullptr;
+  QGroupBox* exam_box_ = nullptr;       // GroupBox6
+  QLineEdit* exam_name_ = nullptr;      // Edit1
+  QComboBox* exam_round_ = nullptr;     // ComboBox2
 };
 
 }  // namespace dapan::ui

@@ -34,15 +34,15 @@ TFormImEdit4::TFormImEdit4(ExamWorkspace workspace, std::vector<std::string> dep
   setWindowState(Qt::WindowMaximized);
   if (department_items_.empty()) department_items_.emplace_back();
 
-  ComboBox1 = new QComboBox(this);
-  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  ComboBox1->setEditable(false);
-  ComboBox1->setMinimumWidth(200);
-  ComboBox1->addItems({QStringLiteral("1 교시"), QStringLiteral("2 교시"), QStringLiteral("3 교시")});  // replaced when shown
+  department_box_ = new QComboBox(this);
+  department_box_->setObjectName(QStringLiteral("ComboBox1"));
+  department_box_->setEditable(false);
+  department_box_->setMinimumWidth(200);
+  department_box_->addItems({QStringLiteral("1 교시"), QStringLiteral("2 교시"), QStringLiteral("3 교시")});  // replaced when shown
 
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("학과"), this));
-  top->addWidget(ComboBox1);
+  top->addWidget(department_box_);
   const struct {
     const char* name;
     const char* caption;
@@ -66,33 +66,33 @@ TFormImEdit4::TFormImEdit4(ExamWorkspace workspace, std::vector<std::string> dep
   top->addStretch();
 
   model_ = new RecordGridModel(this);
-  AdvStringGrid1 = new QTableView(this);
-  AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
-  AdvStringGrid1->setModel(model_);
-  AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  AdvStringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  AdvStringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-  AdvStringGrid1->setTabKeyNavigation(true);
-  AdvStringGrid1->setWordWrap(false);
-  AdvStringGrid1->setTextElideMode(Qt::ElideNone);
-  AdvStringGrid1->verticalHeader()->hide();
-  AdvStringGrid1->verticalHeader()->setDefaultSectionSize(22);
-  AdvStringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  AdvStringGrid1->horizontalHeader()->setHighlightSections(false);
-  AdvStringGrid1->horizontalHeader()->setMinimumSectionSize(8);
-  QFont grid_font = AdvStringGrid1->font();
+  grid_ = new QTableView(this);
+  grid_->setObjectName(QStringLiteral("AdvStringGrid1"));
+  grid_->setModel(model_);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
+  grid_->setTabKeyNavigation(true);
+  grid_->setWordWrap(false);
+  grid_->setTextElideMode(Qt::ElideNone);
+  grid_->verticalHeader()->hide();
+  grid_->verticalHeader()->setDefaultSectionSize(22);
+  grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid_->horizontalHeader()->setHighlightSections(false);
+  grid_->horizontalHeader()->setMinimumSectionSize(8);
+  QFont grid_font = grid_->font();
   grid_font.setPointSize(10);
-  AdvStringGrid1->setFont(grid_font);
-  AdvStringGrid1->horizontalHeader()->setFont(grid_font);
+  grid_->setFont(grid_font);
+  grid_->horizontalHeader()->setFont(grid_font);
   for (int column = 0; column < RecordGridModel::kColumnCount; ++column) {
-    if (const int width = RecordGridModel::Width(column)) AdvStringGrid1->setColumnWidth(column, width);
+    if (const int width = RecordGridModel::Width(column)) grid_->setColumnWidth(column, width);
   }
-  new FrozenColumn(AdvStringGrid1);  // 순번 stays in sight when the answers are scrolled to
-  connect(AdvStringGrid1, &QTableView::doubleClicked, this, &TFormImEdit4::GridDblClick);
+  new FrozenColumn(grid_);  // 순번 stays in sight when the answers are scrolled to
+  connect(grid_, &QTableView::doubleClicked, this, &TFormImEdit4::GridDblClick);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
-  layout->addWidget(AdvStringGrid1, 1);
+  layout->addWidget(grid_, 1);
 }
 
 int TFormImEdit4::listed() const { return model_->listed(); }
@@ -115,22 +115,22 @@ void TFormImEdit4::showEvent(QShowEvent* event) {
 }
 
 void TFormImEdit4::FormShow() {
-  ComboBox1->clear();
-  for (const std::string& item : department_items_) ComboBox1->addItem(Q(item));
-  ComboBox1->setCurrentIndex(0);
+  department_box_->clear();
+  for (const std::string& item : department_items_) department_box_->addItem(Q(item));
+  department_box_->setCurrentIndex(0);
   SetupRecordGrid();
 }
 
 void TFormImEdit4::SetupRecordGrid() {
-  AdvStringGrid1->setUpdatesEnabled(false);
+  grid_->setUpdatesEnabled(false);
   model_->Clear();
-  AdvStringGrid1->setCurrentIndex(model_->index(0, 1));
-  FrozenColumn::ShowCell(AdvStringGrid1, model_->index(0, 1));
-  AdvStringGrid1->setUpdatesEnabled(true);
+  grid_->setCurrentIndex(model_->index(0, 1));
+  FrozenColumn::ShowCell(grid_, model_->index(0, 1));
+  grid_->setUpdatesEnabled(true);
 }
 
 void TFormImEdit4::SetActionsEnabled(bool enabled) {
-  ComboBox1->setEnabled(enabled);
+  department_box_->setEnabled(enabled);
   // "종료" stays usable: it stops a long listing and closes the window.
   for (QPushButton* button : buttons_) {
     if (button->objectName() != QLatin1String("Button5")) button->setEnabled(enabled);
@@ -138,7 +138,7 @@ void TFormImEdit4::SetActionsEnabled(bool enabled) {
 }
 
 void TFormImEdit4::ListDepartment() {
-  const int code = browser::DepartmentCodeOfItem(U8(ComboBox1->currentText()));
+  const int code = browser::DepartmentCodeOfItem(U8(department_box_->currentText()));
   if (code == 0) return;
   // The window repaints while it lists, so the operator could start another action: every
   // action waits until the list is complete, and closing stops the listing first.
@@ -152,15 +152,15 @@ void TFormImEdit4::ListDepartment() {
   browser::ListDepartment(workspace_.table_file, prompter, code, [&](const SheetRecord& record) {
     model_->Append(record);
     if (!since_repaint.isValid() || since_repaint.elapsed() >= kRepaintIntervalMs) {
-      FrozenColumn::ShowCell(AdvStringGrid1, model_->index(model_->listed() - 1, 0));
+      FrozenColumn::ShowCell(grid_, model_->index(model_->listed() - 1, 0));
       QApplication::processEvents();
       since_repaint.start();
     }
     return !close_requested_;
   });
   const int last = model_->rowCount() - 1;
-  AdvStringGrid1->setCurrentIndex(model_->index(AdvStringGrid1->currentIndex().isValid() ? AdvStringGrid1->currentIndex().row() : 0, 1));
-  FrozenColumn::ShowCell(AdvStringGrid1, model_->index(last, 1));
+  grid_->setCurrentIndex(model_->index(grid_->currentIndex().isValid() ? grid_->currentIndex().row() : 0, 1));
+  FrozenColumn::ShowCell(grid_, model_->index(last, 1));
   QApplication::processEvents();
   SetActionsEnabled(true);
   listing_ = false;
@@ -177,7 +177,7 @@ void TFormImEdit4::done(int result) {
 }
 
 int TFormImEdit4::CurrentRecordRow() const {
-  const QModelIndex current = AdvStringGrid1->currentIndex();
+  const QModelIndex current = grid_->currentIndex();
   if (!current.isValid() || !model_->RecordAt(current.row())) return -1;
   return current.row();
 }
@@ -195,7 +195,7 @@ void TFormImEdit4::Button1Click() {
 
 void TFormImEdit4::GridDblClick(const QModelIndex& index) {
   if (listing_ || !index.isValid()) return;
-  AdvStringGrid1->setCurrentIndex(index);
+  grid_->setCurrentIndex(index);
   const int row = CurrentRecordRow();
   if (row < 0) return;
   TFormImEdit5* form = viewer();
@@ -235,7 +235,7 @@ void TFormImEdit4::Button4Click() {
 
 void TFormImEdit4::Button3Click() {
   if (listing_) return;
-  const std::string item = U8(ComboBox1->currentText());
+  const std::string item = U8(department_box_->currentText());
   if (FileExistsReadable(workspace_.table_file)) {
     if (!Ask(browser::DeleteDepartmentQuestion(item))) return;
     WidgetPrompter prompter(this);

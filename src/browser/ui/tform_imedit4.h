@@ -66,9 +66,9 @@ class TFormImEdit4 : public QDialog {
   bool close_requested_ = false;
   int close_result_ = Rejected;
 
-  QComboBox* ComboBox1 = nullptr;
+  QComboBox* department_box_ = nullptr;  // ComboBox1
   QList<QPushButton*> buttons_;
-  QTableView* AdvStringGrid1 = nullptr;
+  QTableView* grid_ = nullptr;  // AdvStringGrid1
   RecordGridModel* model_ = nullptr;
   TFormImEdit5* viewer_ = nullptr;
   TFormImEdit11* editor_ = nullptr;
