@@ -22,8 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-dapan::BaseData Departments() {
-  dapan::BaseData base;
+dapan::basedata::BaseData Departments() {
+  dapan::basedata::BaseData base;
   for (int d = 1; d <= 99; ++d) base.departments.push_back({(d < 10 ? "0" : "") + std::to_string(d) + ". 학과", d % 6});
   return base;
 }
@@ -31,7 +31,7 @@ dapan::BaseData Departments() {
 void BM_ReportCards(benchmark::State& state) {
   using namespace dapan::grading;
   const ScoringResult result = RunScoringPass(dapan::bench::RandomExam(static_cast<int>(state.range(0))));
-  const dapan::BaseData base = Departments();
+  const dapan::basedata::BaseData base = Departments();
   dapan::testing::TempDir dir;
   const auto workspace = dapan::FormExamWorkspace(dir.path(), "bench", 0);
   dapan::CreateExamFolders(workspace);
@@ -58,7 +58,7 @@ class ColumnSink : public dapan::grading::CellSink {
 void BM_ReportCardSteps(benchmark::State& state) {
   using namespace dapan::grading;
   const ScoringResult result = RunScoringPass(dapan::bench::RandomExam(200));
-  const dapan::BaseData base = Departments();
+  const dapan::basedata::BaseData base = Departments();
   dapan::testing::TempDir dir;
   const std::filesystem::path card = dir / "card.xlsx";
   double copy = 0, load = 0, write = 0, save = 0;
@@ -114,7 +114,7 @@ struct CardsExam {
   }
   dapan::testing::TempDir dir;
   dapan::grading::ScoringResult result;
-  dapan::BaseData base;
+  dapan::basedata::BaseData base;
   dapan::ExamWorkspace workspace;
 };
 

@@ -121,7 +121,7 @@ void BM_RecoverTenThousand(benchmark::State& state) {
   workspace.index_file = dir / "exam.cdx";
   for (auto _ : state) {
     dapan::ScriptedPrompter prompter;
-    dapan::RecoverTable(workspace, prompter);
+    dapan::recovery::RecoverTable(workspace, prompter);
   }
 }
 BENCHMARK(BM_RecoverTenThousand)->Unit(benchmark::kMillisecond);

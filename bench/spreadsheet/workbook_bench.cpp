@@ -95,7 +95,7 @@ void BM_ReadRoster10k(benchmark::State& state) {
   testing::WriteFile(file, testing::ZipBytes(parts));
   std::size_t count = 0;
   for (auto _ : state) {
-    const auto roster = LoadNameRosterFile(file).value;
+    const auto roster = basedata::LoadNameRosterFile(file).value;
     count = roster.size();
     benchmark::DoNotOptimize(roster.data());
   }

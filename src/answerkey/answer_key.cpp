@@ -5,7 +5,7 @@
 
 #include "base/files.h"
 
-namespace dapan {
+namespace dapan::answerkey {
 
 namespace {
 
@@ -99,4 +99,4 @@ Result<AnswerKey> ReadAnswerKey(const std::filesystem::path& key_file) {
   return result;
 }
 
-}  // namespace dapan
+}  // namespace dapan::answerkey

@@ -13,7 +13,7 @@
 #include "answerkey/record_file.h"
 #include "base/sheet_record.h"  // kSubjectCount, kQuestionCount, kOptionCount
 
-namespace dapan {
+namespace dapan::answerkey {
 
 // The editor's subject list; item i is subject i + 1, stored in record i + 1.
 inline constexpr std::array<std::string_view, kSubjectCount> kSubjectNames = {"1. 국어", "2. 영어", "3. 수학"};
@@ -81,4 +81,4 @@ KeyRecord ReadKeyRecord(RecordFile& file, int subject);
 // The error is an open failure (kCannotOpen; windows show it with OpenFailureNotice/Stop).
 Result<AnswerKey> ReadAnswerKey(const std::filesystem::path& key_file);
 
-}  // namespace dapan
+}  // namespace dapan::answerkey

@@ -4,7 +4,7 @@
 #include "answerkey/key_text.h"
 #include "base/text.h"
 
-namespace dapan {
+namespace dapan::answerkey {
 
 Error ImportAnswerKey(RecordFile& file, const std::filesystem::path& key_file, const CellText& cell) {
   if (Error failure = EnsureAnswerKeyFile(file, key_file)) return failure;
@@ -29,4 +29,4 @@ Error ImportAnswerKey(RecordFile& file, const std::filesystem::path& key_file, c
   return {};
 }
 
-}  // namespace dapan
+}  // namespace dapan::answerkey

@@ -8,7 +8,7 @@
 
 #include "answerkey/record_file.h"
 
-namespace dapan {
+namespace dapan::answerkey {
 
 // Rows and columns of the sheet's used area that the import looks at.
 inline constexpr int kImportRows = 30;
@@ -27,4 +27,4 @@ using CellText = std::function<std::string(int row, int column)>;
 // (kCannotWrite; the subjects before it are imported).
 [[nodiscard]] Error ImportAnswerKey(RecordFile& file, const std::filesystem::path& key_file, const CellText& cell);
 
-}  // namespace dapan
+}  // namespace dapan::answerkey

@@ -3,7 +3,7 @@
 #include "answerkey/key_text.h"
 #include "base/text.h"
 
-namespace dapan {
+namespace dapan::answerkey {
 
 KeyRows EmptyKeyRows() {
   KeyRows rows;
@@ -61,4 +61,4 @@ bool ApplyBulkPoints(KeyRows& rows, std::string_view start, std::string_view end
   return true;
 }
 
-}  // namespace dapan
+}  // namespace dapan::answerkey

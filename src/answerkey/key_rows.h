@@ -9,7 +9,7 @@
 
 #include "answerkey/answer_key.h"
 
-namespace dapan {
+namespace dapan::answerkey {
 
 struct KeyRow {
   std::string label;   // "1" to "20"
@@ -46,4 +46,4 @@ std::int64_t KeyRowsTotal(const KeyRows& rows);
 // 1..20, end is above 20 or below start, or the points are not above 0. True when applied.
 bool ApplyBulkPoints(KeyRows& rows, std::string_view start, std::string_view end, std::string_view points);
 
-}  // namespace dapan
+}  // namespace dapan::answerkey

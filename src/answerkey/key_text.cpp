@@ -6,7 +6,7 @@
 
 #include "base/text.h"
 
-namespace dapan {
+namespace dapan::answerkey {
 
 namespace {
 int DigitValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
@@ -36,4 +36,4 @@ std::string FormatPoints(std::int64_t hundredths) {
   return std::string(text, end.ptr);
 }
 
-}  // namespace dapan
+}  // namespace dapan::answerkey

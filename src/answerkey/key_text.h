@@ -9,7 +9,7 @@
 
 #include "base/sheet_record.h"  // MaskFromAnswer, AnswerFromMask: the answers' forms
 
-namespace dapan {
+namespace dapan::answerkey {
 
 // Points text to hundredths, truncated, never rounded. The part before the first '.' is an
 // integer (leading blanks and one sign allowed, reading stops at the first other character, no
@@ -25,4 +25,4 @@ std::int32_t ParsePoints(std::string_view text);
 // Takes 64 bits so that sums of points can be shown too.
 std::string FormatPoints(std::int64_t hundredths);
 
-}  // namespace dapan
+}  // namespace dapan::answerkey

@@ -7,7 +7,7 @@
 
 #include "base/files.h"
 
-namespace dapan {
+namespace dapan::answerkey {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::string OpenFailureStop(const Error& failure) {
   return failure.where + " 파일을 열 수 없습니다. 프로그램을 종료하시고 연락바랍니다";
 }
 
-}  // namespace dapan
+}  // namespace dapan::answerkey

@@ -11,7 +11,7 @@
 
 #include "base/error.h"
 
-namespace dapan {
+namespace dapan::answerkey {
 
 struct RecordFile {
   explicit RecordFile(std::size_t record_size_bytes)
@@ -55,4 +55,4 @@ void CloseRecordFile(RecordFile& file);
 std::string OpenFailureNotice(const Error& failure);  // caption "알림", exclamation icon
 std::string OpenFailureStop(const Error& failure);    // plain message
 
-}  // namespace dapan
+}  // namespace dapan::answerkey

@@ -13,6 +13,9 @@ namespace {
 using recognition::DecodedSheet;
 using recognition::Ink;
 using recognition::RenderOptions;
+using answerkey::kRuleAll;
+using answerkey::kRuleAnd;
+using answerkey::kRuleOr;
 
 // A small generator of our own, so the exam is the same with every standard library.
 class Random {
@@ -119,13 +122,13 @@ std::string StudentNumber(int department, int seq) {
   return text;
 }
 
-AnswerKey MakeKey() {
-  AnswerKey key{};
+answerkey::AnswerKey MakeKey() {
+  answerkey::AnswerKey key{};
   for (int s = 0; s < kSubjectCount; ++s) {
     for (int q = 0; q < kQuestionCount; ++q) {
       const KeyLine& line = kKey[s][q];
       key[static_cast<std::size_t>(s)][static_cast<std::size_t>(q)] =
-          KeyQuestion{MaskFromAnswer(line.answer), ParsePoints(line.points), line.rule, line.area};
+          answerkey::KeyQuestion{MaskFromAnswer(line.answer), answerkey::ParsePoints(line.points), line.rule, line.area};
     }
   }
   return key;
@@ -142,7 +145,7 @@ std::vector<int> Bits(int mask) {
 
 // An examinee's marks on one question: right or wrong as asked, never more options than the
 // key has and never none, so a clean sheet passes both answer checks.
-std::string Response(const KeyQuestion& question, bool right, Random& random) {
+std::string Response(const answerkey::KeyQuestion& question, bool right, Random& random) {
   const std::vector<int> options = Bits(question.mask);
   if (question.rule == kRuleAll) return AnswerFromMask(1 << random.Below(kOptionCount));
   if (right) {
@@ -158,7 +161,7 @@ std::string Response(const KeyQuestion& question, bool right, Random& random) {
   return AnswerFromMask(wrong);
 }
 
-DecodedSheet SheetOf(const RosterEntry& examinee, Random& random) {
+DecodedSheet SheetOf(const basedata::RosterEntry& examinee, Random& random) {
   DecodedSheet sheet;
   sheet.hakgwa = TwoDigits(examinee.department);
   sheet.hak = "1";
@@ -173,7 +176,7 @@ DecodedSheet SheetOf(const RosterEntry& examinee, Random& random) {
 }
 
 // Answers with a chance of `ability` per question of being right.
-void Answer(DecodedSheet& sheet, const AnswerKey& key, double ability, Random& random) {
+void Answer(DecodedSheet& sheet, const answerkey::AnswerKey& key, double ability, Random& random) {
   for (std::size_t s = 0; s < 3; ++s) {
     for (std::size_t q = 0; q < 20; ++q) {
       sheet.answers[s][q] = Response(key[s][q], random.Unit() < ability, random);
@@ -244,11 +247,11 @@ DemoExam MakeDemoExam() {
     exam.departments.push_back({d, plan.name, plan.group});
     std::vector<DemoSheet> stack;
     for (int seq = 1; seq <= plan.examinees; ++seq) {
-      RosterEntry examinee{d, StudentNumber(d, seq), new_name()};
+      basedata::RosterEntry examinee{d, StudentNumber(d, seq), new_name()};
       exam.roster.push_back(examinee);
       const double ability = 0.35 + 0.6 * random.Unit();
       if (seq % 3 == 1) {  // an earlier exam's scores for every third examinee
-        PreviousScores previous{examinee.student_number, {}};
+        basedata::PreviousScores previous{examinee.student_number, {}};
         for (std::string& score : previous.scores) {
           const double value = 100 * ability + (random.Unit() - 0.5) * 20;
           score = std::to_string(std::clamp(static_cast<int>(value + 0.5), 5, 100));
@@ -289,7 +292,7 @@ DemoExam MakeDemoExam() {
         DemoSheet latecomer;
         latecomer.department = d;
         latecomer.fault = SheetFault::kNotOnRoster;
-        latecomer.content = SheetOf(RosterEntry{d, StudentNumber(d, 99), ""}, random);
+        latecomer.content = SheetOf(basedata::RosterEntry{d, StudentNumber(d, 99), ""}, random);
         Answer(latecomer.content, exam.key, 0.7, random);
         latecomer.options = ScanOptions(seed++, random);
         stack.push_back(latecomer);

@@ -52,9 +52,9 @@ struct DemoExam {
   double threshold = 0;                     // points
   // [subject][block: areas 1-5, then the whole subject][level A-F]
   std::array<std::array<std::array<std::string, 6>, 6>, 3> comments;
-  std::vector<RosterEntry> roster;
-  std::vector<PreviousScores> previous;
-  AnswerKey key{};
+  std::vector<basedata::RosterEntry> roster;
+  std::vector<basedata::PreviousScores> previous;
+  answerkey::AnswerKey key{};
   std::vector<DemoSheet> sheets;  // in folder order, each folder's files in name order
   int pdf_department = 0;         // the department whose stack is also given as one PDF file
 

@@ -38,7 +38,7 @@ Failure CopyTemplate(const fs::path& templates, std::string_view name, const fs:
 }
 
 Failure WriteBaseData(const DemoExam& exam, const fs::path& templates, const fs::path& dir) {
-  const fs::path file = dir / kBaseDataFileName;
+  const fs::path file = dir / basedata::kBaseDataFileName;
   if (Failure f = CopyTemplate(templates, kBaseDataTemplate, file); !f.empty()) return f;
   spreadsheet::Workbook book;
   if (const spreadsheet::Error e = book.Load(file)) return PathText(file) + ": " + e.Text();
@@ -58,7 +58,7 @@ Failure WriteBaseData(const DemoExam& exam, const fs::path& templates, const fs:
   spreadsheet::Sheet& roster = *book.GetSheet(2);
   std::map<std::string, std::string> names;
   row = 1;
-  for (const RosterEntry& entry : exam.roster) {
+  for (const basedata::RosterEntry& entry : exam.roster) {
     roster.WriteNumber(row, 0, entry.department);
     roster.WriteText(row, 1, entry.student_number);
     roster.WriteText(row, 2, entry.name);
@@ -79,7 +79,7 @@ Failure WriteBaseData(const DemoExam& exam, const fs::path& templates, const fs:
 
   spreadsheet::Sheet& previous = *book.GetSheet(4);
   row = 1;
-  for (const PreviousScores& p : exam.previous) {
+  for (const basedata::PreviousScores& p : exam.previous) {
     previous.WriteText(row, 0, p.student_number);
     previous.WriteText(row, 1, names[p.student_number]);
     for (int s = 0; s < kSubjectCount; ++s) previous.WriteNumber(row, 2 + s, std::stod(p.scores[static_cast<std::size_t>(s)]));
@@ -90,15 +90,15 @@ Failure WriteBaseData(const DemoExam& exam, const fs::path& templates, const fs:
 }
 
 Failure WriteKey(const DemoExam& exam, const fs::path& key_file) {
-  RecordFile file(kKeyRecordSize);
+  answerkey::RecordFile file(answerkey::kKeyRecordSize);
   if (Error failure = EnsureAnswerKeyFile(file, key_file)) return failure.Text();
   for (int s = 1; s <= kSubjectCount; ++s) {
     if (Error failure = WriteKeyRecord(file, s, exam.key[static_cast<std::size_t>(s - 1)])) {
-      CloseRecordFile(file);
+      answerkey::CloseRecordFile(file);
       return failure.Text();
     }
   }
-  CloseRecordFile(file);
+  answerkey::CloseRecordFile(file);
   return {};
 }
 
@@ -183,7 +183,7 @@ std::string Marker(const fs::path& dir) {
 std::vector<fs::path> OwnWork(const fs::path& dir) {
   const ExamWorkspace exam = FormExamWorkspace(dir, kExamName, kExamRound);
   std::vector<fs::path> found;
-  for (const fs::path& file : {dir / kBaseDataFileName, exam.answer_key_file, exam.table_file, dir / kScanFolder}) {
+  for (const fs::path& file : {dir / basedata::kBaseDataFileName, exam.answer_key_file, exam.table_file, dir / kScanFolder}) {
     std::error_code ec;
     if (fs::exists(file, ec)) found.push_back(file);
   }

@@ -2,7 +2,7 @@
 
 #include "base/files.h"
 
-namespace dapan {
+namespace dapan::app {
 
 std::optional<std::string_view> GuardMessage(MenuAction action, const ExamWorkspace& workspace) {
   if (action == MenuAction::kAnswerKey) return std::nullopt;
@@ -12,4 +12,4 @@ std::optional<std::string_view> GuardMessage(MenuAction action, const ExamWorksp
   return std::nullopt;
 }
 
-}  // namespace dapan
+}  // namespace dapan::app

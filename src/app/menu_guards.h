@@ -6,7 +6,7 @@
 
 #include "base/exam_workspace.h"
 
-namespace dapan {
+namespace dapan::app {
 
 inline constexpr std::string_view kNeedAnswerKeyMessage = "정답을 먼저 입력하세요";
 inline constexpr std::string_view kNoSheetsMessage = "입력한 학생 카드 없음";
@@ -23,4 +23,4 @@ enum class MenuAction {
 // the answer key; the browser and grading need the answer-sheet table as well.
 std::optional<std::string_view> GuardMessage(MenuAction action, const ExamWorkspace& workspace);
 
-}  // namespace dapan
+}  // namespace dapan::app

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-namespace dapan {
+namespace dapan::app {
 namespace fs = std::filesystem;
 
 namespace {
@@ -82,4 +82,4 @@ std::optional<std::string> PrepareProgramDirectory(const fs::path& program_dir, 
   return std::nullopt;
 }
 
-}  // namespace dapan
+}  // namespace dapan::app

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace dapan {
+namespace dapan::app {
 
 // The blank workbooks the program ships; the program directory needs the two output templates,
 // the base-data blank is there for the office to fill in.
@@ -53,4 +53,4 @@ std::filesystem::path HomeFolder();
 std::optional<std::string> PrepareProgramDirectory(const std::filesystem::path& program_dir,
                                                    const std::filesystem::path& template_dir);
 
-}  // namespace dapan
+}  // namespace dapan::app

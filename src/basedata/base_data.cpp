@@ -9,7 +9,7 @@
 #include "spreadsheet/number_text.h"
 #include "spreadsheet/workbook.h"
 
-namespace dapan {
+namespace dapan::basedata {
 
 namespace {
 
@@ -191,4 +191,4 @@ Result<std::vector<RosterEntry>> LoadNameRoster(const std::filesystem::path& pro
   return LoadNameRosterFile(program_dir / std::string(kBaseDataFileName));
 }
 
-}  // namespace dapan
+}  // namespace dapan::basedata

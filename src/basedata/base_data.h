@@ -17,7 +17,7 @@
 #include "base/error.h"
 #include "base/sheet_record.h"
 
-namespace dapan {
+namespace dapan::basedata {
 
 inline constexpr std::string_view kBaseDataFileName = "기초자료.xlsx";
 
@@ -82,4 +82,4 @@ struct RosterEntry {
 Result<std::vector<RosterEntry>> LoadNameRoster(const std::filesystem::path& program_dir);
 Result<std::vector<RosterEntry>> LoadNameRosterFile(const std::filesystem::path& workbook);
 
-}  // namespace dapan
+}  // namespace dapan::basedata

@@ -5,7 +5,7 @@
 
 namespace dapan::grading {
 
-std::optional<ScoringResult> ScoreExam(const ExamWorkspace& workspace, const BaseData& base, Prompter& prompter) {
+std::optional<ScoringResult> ScoreExam(const ExamWorkspace& workspace, const basedata::BaseData& base, Prompter& prompter) {
   ScoringInput input;
   if (!ReadExamForScoring(workspace, prompter, input)) return std::nullopt;
   TakeBaseData(base, input);

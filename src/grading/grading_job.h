@@ -11,6 +11,6 @@ namespace dapan::grading {
 
 // Reads and scores the exam; nullopt (after the open messages) when the key or table cannot be
 // read. Shows "최대 인원 초과" when more sheets were stored than can be scored.
-std::optional<ScoringResult> ScoreExam(const ExamWorkspace& workspace, const BaseData& base, Prompter& prompter);
+std::optional<ScoringResult> ScoreExam(const ExamWorkspace& workspace, const basedata::BaseData& base, Prompter& prompter);
 
 }  // namespace dapan::grading

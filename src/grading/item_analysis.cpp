@@ -110,7 +110,7 @@ std::optional<double> PointBiserial(const std::vector<Taker>& takers, int q, int
 // of the key's options; otherwise "검토" when D < 0.20 (5·(U − L) < n, exactly). A "모두 맞음"
 // question has been voided already (everybody gets its points, so D is 0): no verdict.
 ItemVerdict Judge(const QuestionAnalysis& a, int n) {
-  if (n == 0 || a.key.rule == kRuleAll) return ItemVerdict::kNone;
+  if (n == 0 || a.key.rule == answerkey::kRuleAll) return ItemVerdict::kNone;
   const int key = a.key.mask & kOptionBits;
   int least_key = INT32_MAX, most_other = -1;
   for (int o = 0; o < kOptionCount; ++o) {

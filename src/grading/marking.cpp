@@ -7,10 +7,10 @@ namespace dapan::grading {
 
 QuestionResult MarkQuestion(const QuestionKey& key, int response) {
   if (key.mask == 0) return QuestionResult::kNotScored;
-  if (response == 0) return key.rule == kRuleAll ? QuestionResult::kRight : QuestionResult::kWrong;
+  if (response == 0) return key.rule == answerkey::kRuleAll ? QuestionResult::kRight : QuestionResult::kWrong;
   int compared;
-  if (key.rule == kRuleAll) compared = key.mask;
-  else if (key.rule == kRuleAnd) compared = response;
+  if (key.rule == answerkey::kRuleAll) compared = key.mask;
+  else if (key.rule == answerkey::kRuleAnd) compared = response;
   else compared = response | key.mask;  // OR, and any other rule code
   return compared == key.mask ? QuestionResult::kRight : QuestionResult::kWrong;
 }

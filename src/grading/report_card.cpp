@@ -20,7 +20,7 @@ class DataColumn {
 };
 
 // The comment of a grade letter A-F in a block of the comment grid; nullptr for other letters.
-const std::string* Comment(const BaseData& base, int subject, int block, char letter) {
+const std::string* Comment(const basedata::BaseData& base, int subject, int block, char letter) {
   if (letter < 'A' || letter > 'F') return nullptr;
   return &base.comments[static_cast<std::size_t>(subject)][static_cast<std::size_t>(block)]
                        [static_cast<std::size_t>(letter - 'A')];
@@ -28,7 +28,7 @@ const std::string* Comment(const BaseData& base, int subject, int block, char le
 
 }  // namespace
 
-void WriteReportCard(const ScoringResult& result, int e, const BaseData& base, int exam_round, CellSink& sink) {
+void WriteReportCard(const ScoringResult& result, int e, const basedata::BaseData& base, int exam_round, CellSink& sink) {
   const Examinee& x = result.examinees[static_cast<std::size_t>(e)];
   const ResultStatistics& st = result.statistics;
   const bool second_round = exam_round == kSecondRound;

@@ -19,7 +19,7 @@ inline constexpr int kFirstRound = 0;   // "1차시험"
 inline constexpr int kSecondRound = 1;  // "2차시험"
 
 // Writes the data column of examinee e (an index into result.examinees) in the round's layout.
-void WriteReportCard(const ScoringResult& result, int e, const BaseData& base, int exam_round, CellSink& sink);
+void WriteReportCard(const ScoringResult& result, int e, const basedata::BaseData& base, int exam_round, CellSink& sink);
 
 // <report-card folder>/<department>_<student number>_<name>_성적표.xlsx. Characters that would
 // leave the folder ('/', NUL) are replaced by '_' so a name can never point elsewhere.

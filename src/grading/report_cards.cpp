@@ -52,7 +52,7 @@ std::string CardsPrintCancelledMessage(int printed) {
   return "성적표 " + std::to_string(printed) + "장을 인쇄하고 취소했습니다";
 }
 
-ReportCardsOutcome WriteReportCards(const ScoringResult& result, const BaseData& base,
+ReportCardsOutcome WriteReportCards(const ScoringResult& result, const basedata::BaseData& base,
                                     const ExamWorkspace& workspace, const ReportCardsJob& job, Prompter& dialogs) {
   LockedPrompter prompter(dialogs);
   ReportCardsOutcome outcome;

@@ -57,7 +57,7 @@ struct ReportCardsJob {
 
 // Writes (and prints) the cards. Saving a card and printing run side by side on two threads; the
 // prompter is called from both, one dialog at a time.
-ReportCardsOutcome WriteReportCards(const ScoringResult& result, const BaseData& base,
+ReportCardsOutcome WriteReportCards(const ScoringResult& result, const basedata::BaseData& base,
                                     const ExamWorkspace& workspace, const ReportCardsJob& job, Prompter& prompter);
 
 }  // namespace dapan::grading

@@ -351,7 +351,7 @@ std::string DepartmentLabel(const std::vector<std::string>& labels, int departme
   return {};
 }
 
-ResultsContext ResultsContextFrom(const BaseData& base) {
+ResultsContext ResultsContextFrom(const basedata::BaseData& base) {
   ResultsContext context;
   for (int d = 1; d <= base.DepartmentCount(); ++d) {
     context.department_labels.push_back(base.departments[static_cast<std::size_t>(d)].label);

@@ -28,7 +28,7 @@ std::string ResidenceLabel(const std::string& field);
 std::string DepartmentLabel(const std::vector<std::string>& labels, int department_number);
 
 // Department labels and score threshold of the base data.
-ResultsContext ResultsContextFrom(const BaseData& base);
+ResultsContext ResultsContextFrom(const basedata::BaseData& base);
 
 // Writes every sheet of the workbook, in sheet order, the item analysis last.
 void WriteResultsSheets(const ScoringResult& result, const ResultsContext& context, CellSink& sink);

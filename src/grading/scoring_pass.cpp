@@ -124,7 +124,7 @@ ScoringResult RunScoringPass(const ScoringInput& input) {
   return result;
 }
 
-void TakeBaseData(const BaseData& base, ScoringInput& input) {
+void TakeBaseData(const basedata::BaseData& base, ScoringInput& input) {
   input.department_groups.clear();
   for (int d = 1; d <= base.DepartmentCount(); ++d) {
     input.department_groups.push_back(base.departments[static_cast<std::size_t>(d)].group);

@@ -33,6 +33,6 @@ struct ScoringResult {
 ScoringResult RunScoringPass(const ScoringInput& input);
 
 // The department groups and previous scores of the base data, into the input.
-void TakeBaseData(const BaseData& base, ScoringInput& input);
+void TakeBaseData(const basedata::BaseData& base, ScoringInput& input);
 
 }  // namespace dapan::grading

@@ -8,10 +8,10 @@
 namespace dapan::grading {
 
 bool ReadExamForScoring(const ExamWorkspace& workspace, Prompter& prompter, ScoringInput& input) {
-  const Result<AnswerKey> key = ReadAnswerKey(workspace.answer_key_file);
+  const Result<answerkey::AnswerKey> key = answerkey::ReadAnswerKey(workspace.answer_key_file);
   if (key.error) {
-    prompter.ShowNotice(OpenFailureNotice(key.error));
-    prompter.ShowNotice(OpenFailureStop(key.error));
+    prompter.ShowNotice(answerkey::OpenFailureNotice(key.error));
+    prompter.ShowNotice(answerkey::OpenFailureStop(key.error));
     return false;
   }
   input.keys = key.value;

@@ -19,11 +19,11 @@ inline constexpr int kMaxExaminees = 9999;
 inline constexpr const char* kTooManyExamineesMessage = "최대 인원 초과";
 
 // The answer key as the key file holds it; a question whose mask is 0 is not scored.
-using QuestionKey = KeyQuestion;
-using SubjectKeys = AnswerKey;
+using QuestionKey = answerkey::KeyQuestion;
+using SubjectKeys = answerkey::AnswerKey;
 
 // A row of the previous-score roster: student number and three score texts.
-using PreviousScoreRow = PreviousScores;
+using PreviousScoreRow = basedata::PreviousScores;
 
 enum class QuestionResult : std::uint8_t { kNotScored = 0, kRight = 1, kWrong = 2 };
 

@@ -2,17 +2,17 @@
 
 namespace dapan::reading {
 
-CorrectOptionCounts CountCorrectOptions(const AnswerKey& key) {
+CorrectOptionCounts CountCorrectOptions(const answerkey::AnswerKey& key) {
   CorrectOptionCounts counts{};
   for (int s = 0; s < kSubjectCount; ++s) {
-    for (int q = 0; q < kQuestionCount; ++q) counts[s][q] = OptionCount(key[s][q].mask);
+    for (int q = 0; q < kQuestionCount; ++q) counts[s][q] = answerkey::OptionCount(key[s][q].mask);
   }
   return counts;
 }
 
-NameRoster::NameRoster(const std::vector<RosterEntry>& entries) {
+NameRoster::NameRoster(const std::vector<basedata::RosterEntry>& entries) {
   names_.reserve(entries.size());
-  for (const RosterEntry& entry : entries) names_.emplace(entry.Key(), entry.name);  // first one kept
+  for (const basedata::RosterEntry& entry : entries) names_.emplace(entry.Key(), entry.name);  // first one kept
 }
 
 const std::string* NameRoster::Find(const std::string& key) const {

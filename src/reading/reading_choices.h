@@ -16,7 +16,7 @@ namespace dapan::reading {
 // Per subject and question, how many options the answer key marks correct (0..5).
 using CorrectOptionCounts = std::array<std::array<int, kQuestionCount>, kSubjectCount>;
 
-CorrectOptionCounts CountCorrectOptions(const AnswerKey& key);
+CorrectOptionCounts CountCorrectOptions(const answerkey::AnswerKey& key);
 
 struct ReadingChoices {
   // The selected department's code (0: none selected). nullopt takes each sheet's own HAKGWA,
@@ -36,7 +36,7 @@ struct ReadingChoices {
 class NameRoster {
  public:
   NameRoster() = default;
-  explicit NameRoster(const std::vector<RosterEntry>& entries);
+  explicit NameRoster(const std::vector<basedata::RosterEntry>& entries);
 
   // The name for the key, or nullptr.
   const std::string* Find(const std::string& key) const;

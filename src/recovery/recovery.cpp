@@ -6,7 +6,7 @@
 #include "sheettable/sheet_table.h"
 #include "sheettable/sheet_text.h"
 
-namespace dapan {
+namespace dapan::recovery {
 
 namespace {
 
@@ -91,4 +91,4 @@ RecoveryResult RecoverTable(const ExamWorkspace& workspace, Prompter& prompter) 
   return result;
 }
 
-}  // namespace dapan
+}  // namespace dapan::recovery

@@ -12,8 +12,10 @@
 #include "base/exam_workspace.h"
 
 namespace dapan {
-
 class Prompter;
+}
+
+namespace dapan::recovery {
 
 inline constexpr std::string_view kRecoveryFileName = "Temp.txt";
 
@@ -30,4 +32,4 @@ struct RecoveryResult {
 // completely, an error is shown and the table and index are left as they are.
 RecoveryResult RecoverTable(const ExamWorkspace& workspace, Prompter& prompter);
 
-}  // namespace dapan
+}  // namespace dapan::recovery

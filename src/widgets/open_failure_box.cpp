@@ -8,9 +8,9 @@
 namespace dapan::ui {
 
 void ShowOpenFailure(QWidget* parent, const Error& failure) {
-  MessageBox::Show(parent, QStringLiteral("알림"), Q(OpenFailureNotice(failure)), QMessageBox::Ok,
+  MessageBox::Show(parent, QStringLiteral("알림"), Q(answerkey::OpenFailureNotice(failure)), QMessageBox::Ok,
                    QMessageBox::Warning);
-  MessageBox::Show(parent, QCoreApplication::applicationName(), Q(OpenFailureStop(failure)), QMessageBox::Ok,
+  MessageBox::Show(parent, QCoreApplication::applicationName(), Q(answerkey::OpenFailureStop(failure)), QMessageBox::Ok,
                    QMessageBox::NoIcon);
 }
 

@@ -8,7 +8,7 @@
 #include "answerkey/record_file.h"
 #include "support/temp_dir.h"
 
-namespace dapan {
+namespace dapan::answerkey {
 namespace {
 
 using testing::ReadFile;
@@ -155,4 +155,4 @@ TEST(KeyRecord, OptionCountLooksAtTheFiveOptionsOnly) {
 }
 
 }  // namespace
-}  // namespace dapan
+}  // namespace dapan::answerkey

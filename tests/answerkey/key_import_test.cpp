@@ -8,7 +8,7 @@
 #include "answerkey/answer_key.h"
 #include "support/temp_dir.h"
 
-namespace dapan {
+namespace dapan::answerkey {
 namespace {
 
 using testing::TempDir;
@@ -55,4 +55,4 @@ TEST(KeyImport, SheetRowsSetOnlyWhatTheyMention) {
 }
 
 }  // namespace
-}  // namespace dapan
+}  // namespace dapan::answerkey

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dapan {
+namespace dapan::answerkey {
 namespace {
 
 TEST(KeyRows, QuestionWithoutAnswerKeepsItsStoredPointsRuleAndArea) {
@@ -64,4 +64,4 @@ TEST(KeyRows, BulkPointsRefusesBadRangesAndSkipsUnanswered) {
 }
 
 }  // namespace
-}  // namespace dapan
+}  // namespace dapan::answerkey

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace dapan {
+namespace dapan::answerkey {
 namespace {
 
 TEST(AnswerText, NormalisesThroughTheMask) {
@@ -66,4 +66,4 @@ TEST(PointsText, FormatsSumsWithSixSignificantDigits) {
 }
 
 }  // namespace
-}  // namespace dapan
+}  // namespace dapan::answerkey

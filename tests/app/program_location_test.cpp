@@ -4,7 +4,7 @@
 
 #include "support/temp_dir.h"
 
-namespace dapan {
+namespace dapan::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -86,4 +86,4 @@ TEST(ProgramLocation, PreparingCopiesMissingTemplatesOnceAndNeverOverwrites) {
 }
 
 }  // namespace
-}  // namespace dapan
+}  // namespace dapan::app

@@ -88,25 +88,25 @@ TEST(MenuGuards, RefuseActionsWhoseFilesAreMissing) {
   struct Case {
     bool key;
     bool table;
-    MenuAction action;
+    app::MenuAction action;
     std::optional<std::string_view> message;
   } cases[] = {
-      {false, false, MenuAction::kAnswerKey, std::nullopt},
-      {false, true, MenuAction::kReading, kNeedAnswerKeyMessage},
-      {false, true, MenuAction::kBrowse, kNeedAnswerKeyMessage},
-      {true, false, MenuAction::kReading, std::nullopt},
-      {true, false, MenuAction::kBrowse, kNoSheetsMessage},
-      {true, false, MenuAction::kGrade, kNoSheetsMessage},
-      {true, false, MenuAction::kReportCards, kNoSheetsMessage},
-      {true, true, MenuAction::kBrowse, std::nullopt},
-      {true, true, MenuAction::kReportCards, std::nullopt},
+      {false, false, app::MenuAction::kAnswerKey, std::nullopt},
+      {false, true, app::MenuAction::kReading, app::kNeedAnswerKeyMessage},
+      {false, true, app::MenuAction::kBrowse, app::kNeedAnswerKeyMessage},
+      {true, false, app::MenuAction::kReading, std::nullopt},
+      {true, false, app::MenuAction::kBrowse, app::kNoSheetsMessage},
+      {true, false, app::MenuAction::kGrade, app::kNoSheetsMessage},
+      {true, false, app::MenuAction::kReportCards, app::kNoSheetsMessage},
+      {true, true, app::MenuAction::kBrowse, std::nullopt},
+      {true, true, app::MenuAction::kReportCards, std::nullopt},
   };
   for (const auto& c : cases) {
     TempDir dir;
     const ExamWorkspace w = FormExamWorkspace(dir.path(), "1", 0);
     if (c.key) WriteFile(w.answer_key_file, "k");
     if (c.table) WriteFile(w.table_file, "t");
-    EXPECT_EQ(GuardMessage(c.action, w), c.message) << c.key << c.table << static_cast<int>(c.action);
+    EXPECT_EQ(app::GuardMessage(c.action, w), c.message) << c.key << c.table << static_cast<int>(c.action);
   }
 }
 
@@ -114,7 +114,7 @@ TEST(MenuGuards, AFolderIsNotAPresentFile) {
   TempDir dir;
   const ExamWorkspace w = FormExamWorkspace(dir.path(), "1", 0);
   std::filesystem::create_directory(w.answer_key_file);
-  EXPECT_EQ(GuardMessage(MenuAction::kReading, w), kNeedAnswerKeyMessage);
+  EXPECT_EQ(app::GuardMessage(app::MenuAction::kReading, w), app::kNeedAnswerKeyMessage);
 }
 
 }  // namespace

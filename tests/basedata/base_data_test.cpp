@@ -6,7 +6,7 @@
 #include "base/cp949.h"
 #include "support/temp_dir.h"
 
-namespace dapan {
+namespace dapan::basedata {
 namespace {
 
 const std::filesystem::path kData = DAPAN_SPREADSHEET_DATA_DIR;
@@ -120,4 +120,4 @@ TEST(NameRoster, RowsWithADepartmentAndTheirKeys) {
 }
 
 }  // namespace
-}  // namespace dapan
+}  // namespace dapan::basedata

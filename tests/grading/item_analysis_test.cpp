@@ -35,11 +35,11 @@ ScoringInput Exam(std::initializer_list<QuestionKey> keys, std::initializer_list
 
 SubjectAnalysis Analyse(const ScoringInput& input) { return AnalyseItems(RunScoringPass(input))[0]; }
 
-constexpr QuestionKey One(int mask, int rule = kRuleAnd) { return {mask, 100, static_cast<std::int8_t>(rule), 1}; }
+constexpr QuestionKey One(int mask, int rule = answerkey::kRuleAnd) { return {mask, 100, static_cast<std::int8_t>(rule), 1}; }
 
 TEST(ItemAnalysis, SeveralMarksCountForEachOptionUnderOrAndAnd) {
   // Key 12 (mask 3) under OR for question 1 and under AND for question 2; marks 1, 2, 12, 13, none, 3.
-  const SubjectAnalysis s = Analyse(Exam({One(3, kRuleOr), One(3, kRuleAnd)},
+  const SubjectAnalysis s = Analyse(Exam({One(3, answerkey::kRuleOr), One(3, answerkey::kRuleAnd)},
                                          {Ox({1, 1}), Ox({2, 2}), Ox({3, 3}), Ox({5, 5}), Ox({0, 0}), Ox({4, 4})}));
   ASSERT_EQ(s.questions.size(), 2u);
   for (const QuestionAnalysis& a : s.questions) {
@@ -110,7 +110,7 @@ TEST(ItemAnalysis, APlantedKeyErrorIsCaught) {
 
 TEST(ItemAnalysis, SeveralCorrectOptionsAreComparedByTheLeastChosen) {
   // Key 12 under OR: the upper group (n = 3 of 10) marks 1, 1 and 3; option 3 beats option 2.
-  const SubjectAnalysis s = Analyse(Exam({One(3, kRuleOr), One(1)},
+  const SubjectAnalysis s = Analyse(Exam({One(3, answerkey::kRuleOr), One(1)},
                                          {Ox({1, 1}), Ox({1, 1}), Ox({4, 1}), Ox({2, 0}), Ox({2, 0}), Ox({0, 0}),
                                           Ox({0, 0}), Ox({0, 0}), Ox({0, 0}), Ox({0, 0})}));
   EXPECT_EQ(s.questions[0].upper_chose, (std::array<int, kOptionCount>{2, 0, 1, 0, 0}));
@@ -152,7 +152,7 @@ TEST(ItemAnalysis, GroupSizeRoundsHalfUp) {
 }
 
 TEST(ItemAnalysis, AllCorrectQuestionsAndUnkeyedOnesAndSubjectsNobodyTook) {
-  ScoringInput input = Exam({One(1, kRuleAll), One(0), One(1)}, {Ox({0, 1, 1}), Ox({2, 1, 0}), Ox({1, 1, 0})});
+  ScoringInput input = Exam({One(1, answerkey::kRuleAll), One(0), One(1)}, {Ox({0, 1, 1}), Ox({2, 1, 0}), Ox({1, 1, 0})});
   const ItemAnalysis analysis = AnalyseItems(RunScoringPass(input));
   const SubjectAnalysis& s = analysis[0];
   ASSERT_EQ(s.questions.size(), 2u);  // question 2 has no key

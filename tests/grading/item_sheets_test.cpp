@@ -70,8 +70,8 @@ class Cells : public CellSink {
 
 TEST(ItemSheets, TheResultsJobWritesEachQuestionOnItsRowAndTheSummaryTwice) {
   ScoringInput input;
-  input.keys[0][0] = {1, 250, kRuleAnd, 1};
-  input.keys[0][2] = {6, 500, kRuleOr, 1};  // answer 23
+  input.keys[0][0] = {1, 250, answerkey::kRuleAnd, 1};
+  input.keys[0][2] = {6, 500, answerkey::kRuleOr, 1};  // answer 23
   input.department_groups = {1};
   for (int i = 0; i < 8; ++i) {
     SheetRecord sheet = testing::Sheet("01", std::to_string(i), "1");

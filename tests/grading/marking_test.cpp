@@ -8,9 +8,9 @@ namespace {
 constexpr int kOpt1 = 1, kOpt2 = 2, kOpt3 = 4;
 
 TEST(MarkQuestion, RulesAgainstAKeyOfOptionsOneAndTwo) {
-  const QuestionKey and_key{kOpt1 | kOpt2, 500, kRuleAnd, 1};
-  const QuestionKey or_key{kOpt1 | kOpt2, 500, kRuleOr, 1};
-  const QuestionKey all_key{kOpt1 | kOpt2, 500, kRuleAll, 1};
+  const QuestionKey and_key{kOpt1 | kOpt2, 500, answerkey::kRuleAnd, 1};
+  const QuestionKey or_key{kOpt1 | kOpt2, 500, answerkey::kRuleOr, 1};
+  const QuestionKey all_key{kOpt1 | kOpt2, 500, answerkey::kRuleAll, 1};
   const QuestionKey other_rule{kOpt1 | kOpt2, 500, 7, 1};  // unknown codes judge like OR
   struct Case {
     int response;
@@ -33,9 +33,9 @@ TEST(MarkQuestion, RulesAgainstAKeyOfOptionsOneAndTwo) {
 }
 
 TEST(MarkQuestion, SingleOptionKeyWithAnExtraMarkIsWrong) {
-  EXPECT_EQ(MarkQuestion({kOpt2, 100, kRuleAnd, 0}, kOpt2 | kOpt3), QuestionResult::kWrong);
-  EXPECT_EQ(MarkQuestion({kOpt2, 100, kRuleOr, 0}, kOpt2 | kOpt3), QuestionResult::kWrong);
-  EXPECT_EQ(MarkQuestion({0, 100, kRuleAll, 0}, kOpt2), QuestionResult::kNotScored);
+  EXPECT_EQ(MarkQuestion({kOpt2, 100, answerkey::kRuleAnd, 0}, kOpt2 | kOpt3), QuestionResult::kWrong);
+  EXPECT_EQ(MarkQuestion({kOpt2, 100, answerkey::kRuleOr, 0}, kOpt2 | kOpt3), QuestionResult::kWrong);
+  EXPECT_EQ(MarkQuestion({0, 100, answerkey::kRuleAll, 0}, kOpt2), QuestionResult::kNotScored);
 }
 
 TEST(Letters, Thresholds) {

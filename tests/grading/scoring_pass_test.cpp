@@ -21,8 +21,8 @@ ScoringInput FiveDepartments() {
 
 TEST(ScoringPass, ScoresGradesAndAreas) {
   ScoringInput input = FiveDepartments();
-  input.keys[0][0] = {3, 500, kRuleAnd, 2};      // question 1 of 국어 wants options 1 and 2
-  input.keys[0][19] = {0, 700, kRuleAnd, 1};     // question 20 not scored
+  input.keys[0][0] = {3, 500, answerkey::kRuleAnd, 2};      // question 1 of 국어 wants options 1 and 2
+  input.keys[0][19] = {0, 700, answerkey::kRuleAnd, 1};     // question 20 not scored
   SheetRecord sheet = Sheet("01", "2019001234", "3", {10, 13, 0});
   sheet.answers[0][0] = AnswerFromMask(3);
   input.sheets = {sheet};
@@ -144,7 +144,7 @@ TEST(ScoringPass, AtMost9999Examinees) {
 
 TEST(ScoringPass, SubjectWithoutAnyKeyScoresNothing) {
   ScoringInput input = FiveDepartments();
-  input.keys[2].fill(QuestionKey{0, 500, kRuleAll, 1});
+  input.keys[2].fill(QuestionKey{0, 500, answerkey::kRuleAll, 1});
   input.sheets = {Sheet("01", "1", "4", {0, 0, 20})};
   const ScoringResult r = RunScoringPass(input);
   EXPECT_EQ(r.subject_total_points[2], 0);
@@ -156,7 +156,7 @@ TEST(ScoringPass, SubjectWithoutAnyKeyScoresNothing) {
 
 TEST(ScoringPass, AllRightRuleGivesPointsToEveryTaker) {
   ScoringInput input = FiveDepartments();
-  input.keys[1][0] = {2, 300, kRuleAll, 1};
+  input.keys[1][0] = {2, 300, answerkey::kRuleAll, 1};
   input.sheets = {Sheet("01", "1", "2"), Sheet("01", "2", "1")};
   const ScoringResult r = RunScoringPass(input);
   EXPECT_EQ(r.examinees[0].subject_score[1], 300);

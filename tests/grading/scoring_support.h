@@ -7,7 +7,7 @@
 namespace dapan::grading::testing {
 
 // A key where every question of every subject has the given single option, points and area.
-inline SubjectKeys UniformKeys(int mask, int points, int rule = kRuleAnd, int area = 1) {
+inline SubjectKeys UniformKeys(int mask, int points, int rule = answerkey::kRuleAnd, int area = 1) {
   SubjectKeys keys{};
   for (auto& subject : keys) subject.fill(QuestionKey{mask, points, static_cast<std::int8_t>(rule), static_cast<std::int8_t>(area)});
   return keys;

@@ -104,7 +104,7 @@ class ReadingTest : public ::testing::Test {
   dapan::testing::TempDir dir;
   std::filesystem::path image_folder;
   std::filesystem::path table_file;
-  std::vector<RosterEntry> roster_entries;
+  std::vector<basedata::RosterEntry> roster_entries;
   NameRoster roster;
   ScriptedDialogs dialogs;
   ScriptedPrompter prompter;

@@ -7,7 +7,7 @@
 #include "base/prompter.h"
 #include "sheettable/table_check.h"
 
-namespace dapan {
+namespace dapan::recovery {
 namespace {
 
 using sheettable::testing::AppendLine;
@@ -162,4 +162,4 @@ TEST_F(RecoveryTest, FailedDumpTouchesNothing) {
 }
 
 }  // namespace
-}  // namespace dapan
+}  // namespace dapan::recovery

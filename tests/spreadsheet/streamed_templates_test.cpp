@@ -74,13 +74,13 @@ void ExpectAlike(const std::string& template_name, const Fill& fill) {
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-BaseData MadeUpBaseData() {
-  BaseData base;
+basedata::BaseData MadeUpBaseData() {
+  basedata::BaseData base;
   for (int d = 1; d <= 12; ++d) base.departments.push_back({(d < 10 ? "0" : "") + std::to_string(d) + ". 학과" + std::to_string(d), d % 6});
   base.threshold = 55.5;
   for (int s = 0; s < 3; ++s) {
-    for (int block = 0; block < BaseData::kCommentBlocks; ++block) {
-      for (int level = 0; level < BaseData::kLevels; ++level) {
+    for (int block = 0; block < basedata::BaseData::kCommentBlocks; ++block) {
+      for (int level = 0; level < basedata::BaseData::kLevels; ++level) {
         base.comments[s][block][level] = "영역 " + std::to_string(block + 1) + " 수준 " + std::to_string(level + 1);
       }
     }
@@ -90,7 +90,7 @@ BaseData MadeUpBaseData() {
 
 // A made-up exam: every rule and area, subjects and right answers at random, earlier scores for
 // some.
-grading::ScoringResult MadeUpResult(const BaseData& base, int examinees) {
+grading::ScoringResult MadeUpResult(const basedata::BaseData& base, int examinees) {
   using namespace grading;
   std::mt19937 rng(21);
   ScoringInput input;
@@ -110,7 +110,7 @@ grading::ScoringResult MadeUpResult(const BaseData& base, int examinees) {
     s.name = "이름" + std::to_string(i);
     input.sheets.push_back(std::move(s));
   }
-  BaseData with_previous = base;
+  basedata::BaseData with_previous = base;
   for (int i = 0; i < examinees; i += 3) {
     with_previous.previous.push_back({std::to_string(2019000000 + i), {std::to_string(i % 100), "", "71.5"}});
   }
@@ -124,7 +124,7 @@ bool ToolsPresent() {
 
 TEST(StreamedTemplates, ResultsWorkbookAsTheDocumentTreeWritesIt) {
   if (!ToolsPresent()) GTEST_SKIP() << "openpyxl not installed";
-  const BaseData base = MadeUpBaseData();
+  const basedata::BaseData base = MadeUpBaseData();
   const grading::ScoringResult result = MadeUpResult(base, 300);
   const grading::ResultsContext context = grading::ResultsContextFrom(base);
   ExpectAlike("채점결과_blank.xlsx", [&](grading::CellSink& sink) { grading::WriteResultsSheets(result, context, sink); });
@@ -132,7 +132,7 @@ TEST(StreamedTemplates, ResultsWorkbookAsTheDocumentTreeWritesIt) {
 
 TEST(StreamedTemplates, ReportCardAsTheDocumentTreeWritesIt) {
   if (!ToolsPresent()) GTEST_SKIP() << "openpyxl not installed";
-  const BaseData base = MadeUpBaseData();
+  const basedata::BaseData base = MadeUpBaseData();
   const grading::ScoringResult result = MadeUpResult(base, 40);
   for (const int round : {grading::kFirstRound, grading::kSecondRound}) {
     ExpectAlike("성적표_blank.xlsx",

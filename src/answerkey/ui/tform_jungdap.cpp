@@ -39,14 +39,14 @@ constexpr int kShownColumns = 256;
 QString AreaText(int area) { return area == 0 ? QString() : QString::number(area); }
 
 QString RuleText(int rule) {
-  return rule >= 0 && rule < static_cast<int>(kRuleNames.size()) ? Q(kRuleNames[static_cast<std::size_t>(rule)])
+  return rule >= 0 && rule < static_cast<int>(answerkey::kRuleNames.size()) ? Q(answerkey::kRuleNames[static_cast<std::size_t>(rule)])
                                                                  : QString::number(rule);
 }
 
 }  // namespace
 
 TFormJungdap::TFormJungdap(ExamWorkspace workspace, QWidget* parent)
-    : QDialog(parent), workspace_(std::move(workspace)), key_file_(kKeyRecordSize), rows_(EmptyKeyRows()) {
+    : QDialog(parent), workspace_(std::move(workspace)), key_file_(answerkey::kKeyRecordSize), rows_(answerkey::EmptyKeyRows()) {
   setObjectName(QStringLiteral("FormJungdap"));
   setWindowTitle(QStringLiteral("정답 입력/수정"));
   setWindowState(Qt::WindowMaximized);
@@ -58,9 +58,9 @@ TFormJungdap::TFormJungdap(ExamWorkspace workspace, QWidget* parent)
   const auto text = EditGridColumn::Kind::kText;
   const auto list = EditGridColumn::Kind::kList;
   QStringList rules;
-  for (std::string_view rule : kRuleNames) rules << Q(rule);
+  for (std::string_view rule : answerkey::kRuleNames) rules << Q(rule);
   QStringList areas;
-  for (int area = 0; area < kAreaCount; ++area) areas << AreaText(area);
+  for (int area = 0; area < answerkey::kAreaCount; ++area) areas << AreaText(area);
   SetEditGridColumns(key_grid_, {
                                     {QStringLiteral("문항"), 36, EditGridColumn::Kind::kLocked, 0, {}, Qt::AlignCenter},
                                     {QStringLiteral("정답"), 54, text, kAnswerMaxLength, {}, Qt::AlignLeft | Qt::AlignVCenter},
@@ -135,7 +135,7 @@ TFormJungdap::TFormJungdap(ExamWorkspace workspace, QWidget* parent)
   rules_->setObjectName(QStringLiteral("Memo1"));
   rules_->setReadOnly(true);
   QStringList memo;
-  for (std::string_view line : kRuleExplanation) memo << Q(line);
+  for (std::string_view line : answerkey::kRuleExplanation) memo << Q(line);
   rules_->setPlainText(memo.join(QLatin1Char('\n')));
   rules_->setFixedHeight(rules_->fontMetrics().lineSpacing() * 4 + 12);
 
@@ -168,8 +168,8 @@ void TFormJungdap::showEvent(QShowEvent* event) {
 void TFormJungdap::FormShow() {
   loading_ = true;
   subject_box_->clear();
-  for (std::string_view name : kSubjectNames) subject_box_->addItem(Q(name));
-  rows_ = EmptyKeyRows();
+  for (std::string_view name : answerkey::kSubjectNames) subject_box_->addItem(Q(name));
+  rows_ = answerkey::EmptyKeyRows();
   subject_box_->setCurrentIndex(0);
   subject_ = 0;
   loading_ = false;
@@ -196,15 +196,15 @@ void TFormJungdap::LoadSubject() {
   // An open editor belongs to the subject being left: close it before the rows are refilled.
   EndEditGridEditing(key_grid_);
   total_->clear();
-  for (KeyRow& row : rows_) {
+  for (answerkey::KeyRow& row : rows_) {
     row.answer.clear();
     row.points.clear();
     row.rule = 0;
     row.area = 0;
   }
   if (const Error failure = EnsureAnswerKeyFile(key_file_, workspace_.answer_key_file)) ShowKeyFileError(failure);
-  ShowKeyRecord(ReadKeyRecord(key_file_, subject_ + 1), rows_);
-  CloseRecordFile(key_file_);
+  answerkey::ShowKeyRecord(answerkey::ReadKeyRecord(key_file_, subject_ + 1), rows_);
+  answerkey::CloseRecordFile(key_file_);
   ShowAllRows();
   modified_ = false;
   UpdateTotal();
@@ -216,10 +216,10 @@ void TFormJungdap::SaveSubject() {
   if (const Error failure = EnsureAnswerKeyFile(key_file_, workspace_.answer_key_file)) {
     ShowKeyFileError(failure);
   } else {
-    KeyRecord record = ReadKeyRecord(key_file_, subject_ + 1);
-    StoreKeyRows(rows_, record);
+    answerkey::KeyRecord record = answerkey::ReadKeyRecord(key_file_, subject_ + 1);
+    answerkey::StoreKeyRows(rows_, record);
     const Error written = WriteKeyRecord(key_file_, subject_ + 1, record);
-    CloseRecordFile(key_file_);
+    answerkey::CloseRecordFile(key_file_);
     if (written) ShowKeyFileError(written);
   }
   UpdateTotal();
@@ -234,18 +234,18 @@ void TFormJungdap::ConfirmAndSave() {
   SaveSubject();
 }
 
-void TFormJungdap::UpdateTotal() { total_->setText(Q(FormatPoints(KeyRowsTotal(rows_)))); }
+void TFormJungdap::UpdateTotal() { total_->setText(Q(answerkey::FormatPoints(answerkey::KeyRowsTotal(rows_)))); }
 
 void TFormJungdap::CellEdited(int row, int column) {
   if (row < 0 || row >= kQuestionCount) return;
-  KeyRow& key_row = rows_[static_cast<std::size_t>(row)];
+  answerkey::KeyRow& key_row = rows_[static_cast<std::size_t>(row)];
   QTableWidgetItem* item = EditGridItem(key_grid_, row, column);
   switch (column) {
     case kAnswer:
-      key_row.answer = NormaliseAnswer(U8(item->text()));
+      key_row.answer = answerkey::NormaliseAnswer(U8(item->text()));
       break;
     case kPoints:
-      key_row.points = NormalisePoints(key_row.answer, U8(item->text()));
+      key_row.points = answerkey::NormalisePoints(key_row.answer, U8(item->text()));
       break;
     case kRule:
       key_row.rule = item->data(Qt::UserRole).toInt();
@@ -261,7 +261,7 @@ void TFormJungdap::CellEdited(int row, int column) {
 }
 
 void TFormJungdap::ShowRow(int row) {
-  const KeyRow& key_row = rows_[static_cast<std::size_t>(row)];
+  const answerkey::KeyRow& key_row = rows_[static_cast<std::size_t>(row)];
   QTableWidgetItem* label = EditGridItem(key_grid_, row, kLabel);
   label->setText(Q(key_row.label));
   label->setFlags(Qt::ItemIsEnabled);
@@ -284,10 +284,10 @@ void TFormJungdap::Button1Click() {
   const std::string end = U8(bulk_last_->text());
   const std::string points = U8(bulk_points_->text());
   // Invalid input changes nothing, not even the cell being edited.
-  KeyRows trial = rows_;
-  if (!ApplyBulkPoints(trial, start, end, points)) return;
+  answerkey::KeyRows trial = rows_;
+  if (!answerkey::ApplyBulkPoints(trial, start, end, points)) return;
   EndEditGridEditing(key_grid_);
-  ApplyBulkPoints(rows_, start, end, points);
+  answerkey::ApplyBulkPoints(rows_, start, end, points);
   modified_ = true;
   ShowAllRows();
   UpdateTotal();
@@ -321,7 +321,7 @@ void TFormJungdap::Button2Click() {
   }
 
   const auto cell = [&sheet](int row, int column) { return sheet.At(row, column); };
-  if (const Error failure = ImportAnswerKey(key_file_, workspace_.answer_key_file, cell)) ShowKeyFileError(failure);
+  if (const Error failure = answerkey::ImportAnswerKey(key_file_, workspace_.answer_key_file, cell)) ShowKeyFileError(failure);
   LoadSubject();
 }
 

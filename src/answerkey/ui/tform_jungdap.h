@@ -24,7 +24,7 @@ class TFormJungdap : public QDialog {
  public:
   explicit TFormJungdap(ExamWorkspace workspace, QWidget* parent = nullptr);
 
-  const KeyRows& rows() const { return rows_; }
+  const answerkey::KeyRows& rows() const { return rows_; }
   int subject() const { return subject_; }
   bool modified() const { return modified_; }
 
@@ -54,8 +54,8 @@ class TFormJungdap : public QDialog {
   QLineEdit* AddBulkField(QGroupBox* group, const char* name, int max_length);
 
   ExamWorkspace workspace_;
-  RecordFile key_file_;
-  KeyRows rows_;
+  answerkey::RecordFile key_file_;
+  answerkey::KeyRows rows_;
   int subject_ = 0;
   bool modified_ = false;
   bool loading_ = false;

@@ -41,7 +41,7 @@ int Cards(Context& ctx, const std::vector<std::string>& words) {
   ScriptedPrompter prompter;
   if (args->print) prompter.QueueAnswer(true);  // the print question
   CreateExamFolders(ctx.workspace);
-  const BaseData base = LoadBaseDataTelling(ctx);
+  const basedata::BaseData base = LoadBaseDataTelling(ctx);
   const auto result = grading::ScoreExam(ctx.workspace, base, prompter);
   grading::ReportCardsOutcome outcome;
   grading::CardPdfs pdfs;

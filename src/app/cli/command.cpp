@@ -22,8 +22,8 @@ RegisterCommand::RegisterCommand(Command command) {
   commands.insert(at, std::move(command));
 }
 
-BaseData LoadBaseDataTelling(Context& ctx) {
-  Result<BaseData> loaded = LoadBaseData(ctx.program_dir);
+basedata::BaseData LoadBaseDataTelling(Context& ctx) {
+  Result<basedata::BaseData> loaded = basedata::LoadBaseData(ctx.program_dir);
   if (loaded.error) ctx.err << "dapan-cli: " << loaded.error.Text() << "\n";
   return std::move(loaded.value);
 }

@@ -36,7 +36,7 @@ struct RegisterCommand {
 
 // The base data of the program directory; a workbook that is there but cannot be read is told
 // once on the error stream and the command goes on without it, as the program does.
-BaseData LoadBaseDataTelling(Context& ctx);
+basedata::BaseData LoadBaseDataTelling(Context& ctx);
 
 // Exit codes shared by every command.
 inline constexpr int kExitOk = 0;

@@ -43,7 +43,7 @@ int Usage(Context& ctx, const std::string& problem) {
 
 int Demo(Context& ctx, const std::vector<std::string>& args) {
   DemoBuildRequest request;
-  request.templates = FindTemplateDir(RunningExecutable());
+  request.templates = app::FindTemplateDir(RunningExecutable());
   bool list = false;
   std::optional<std::filesystem::path> dir;
   for (std::size_t i = 0; i < args.size(); ++i) {

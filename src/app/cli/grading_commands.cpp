@@ -28,7 +28,7 @@ int Grade(Context& ctx, const std::vector<std::string>& args) {
     return kExitUsage;
   }
   ScriptedPrompter prompter;
-  const BaseData base = LoadBaseDataTelling(ctx);
+  const basedata::BaseData base = LoadBaseDataTelling(ctx);
   const auto result = grading::ScoreExam(ctx.workspace, base, prompter);
   if (!result) {
     ReportShown(prompter, ctx.err);
@@ -43,7 +43,7 @@ int Grade(Context& ctx, const std::vector<std::string>& args) {
   const auto& all = result->statistics.department[0];
   ctx.out << "examinees: " << result->examinees.size() << " (ranked " << result->ranked_count << ")\n";
   for (int s = 0; s < kSubjectCount; ++s) {
-    ctx.out << kSubjectNames[static_cast<std::size_t>(s)] << ": " << all[s].count << " took, average "
+    ctx.out << answerkey::kSubjectNames[static_cast<std::size_t>(s)] << ": " << all[s].count << " took, average "
             << OneDecimal(all[s].average * 0.01) << ", deviation " << OneDecimal(all[s].deviation) << "\n";
   }
   ctx.out << "workbook: " << files.workbook_file.string() << "\n";

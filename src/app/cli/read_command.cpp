@@ -133,22 +133,22 @@ int Read(Context& ctx, const std::vector<std::string>& args) {
   if (!inputs.empty() && scanner) return Usage(ctx, "--scanner reads no files");
 
   // The reading window opens only with an answer key; it counts the correct options once.
-  if (const auto refusal = GuardMessage(MenuAction::kReading, ctx.workspace)) {
+  if (const auto refusal = app::GuardMessage(app::MenuAction::kReading, ctx.workspace)) {
     ctx.err << "dapan-cli: " << *refusal << " (" << ctx.workspace.answer_key_file.string() << ")\n";
     return kExitFailure;
   }
-  const Result<AnswerKey> key = ReadAnswerKey(ctx.workspace.answer_key_file);
+  const Result<answerkey::AnswerKey> key = answerkey::ReadAnswerKey(ctx.workspace.answer_key_file);
   if (key.error) {
     ctx.err << "dapan-cli: " << key.error.Text() << "\n";
     return kExitFailure;
   }
   analyse.choices.correct_options = CountCorrectOptions(key.value);
-  const Result<std::vector<RosterEntry>> roster_entries = LoadNameRoster(ctx.program_dir);
+  const Result<std::vector<basedata::RosterEntry>> roster_entries = basedata::LoadNameRoster(ctx.program_dir);
   if (roster_entries.error) ctx.err << "dapan-cli: " << roster_entries.error.Text() << "\n";
   const NameRoster roster(roster_entries.value);
   if (analyse.choices.roster_check && roster.size() == 0) {
     // Every sheet would fail the roster check; say why before the lines come.
-    ctx.err << "dapan-cli: " << kBaseDataFileName
+    ctx.err << "dapan-cli: " << basedata::kBaseDataFileName
             << "에 명단이 없어 모든 답안지가 명단 검사에서 걸립니다 (--no-roster-check로 끌 수 있습니다)\n";
   }
   CreateExamFolders(ctx.workspace);

@@ -51,7 +51,7 @@ int Recover(Context& ctx, const std::vector<std::string>& args) {
     return kExitUsage;
   }
   ScriptedPrompter prompter;
-  const RecoveryResult result = RecoverTable(ctx.workspace, prompter);
+  const recovery::RecoveryResult result = recovery::RecoverTable(ctx.workspace, prompter);
   for (const auto& shown : prompter.shown()) (shown.kind == "error" ? ctx.err : ctx.out) << shown.text << "\n";
   return result.rebuilt ? kExitOk : kExitFailure;
 }

@@ -46,11 +46,11 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path executable = dapan::RunningExecutable();
   dapan::ui::DapanApplication app(argc, argv);
-  const std::filesystem::path program_dir = dapan::ChooseProgramDirectory(
-      {.executable = executable, .dir_option = dir_option, .home = dapan::HomeFolder(), .writable = {}});
+  const std::filesystem::path program_dir = dapan::app::ChooseProgramDirectory(
+      {.executable = executable, .dir_option = dir_option, .home = dapan::app::HomeFolder(), .writable = {}});
   // A folder of the user's is made ready on first start; a portable copy's own folder is left as it is.
   if (program_dir != executable.parent_path()) {
-    if (const auto problem = dapan::PrepareProgramDirectory(program_dir, dapan::FindTemplateDir(executable))) {
+    if (const auto problem = dapan::app::PrepareProgramDirectory(program_dir, dapan::app::FindTemplateDir(executable))) {
       dapan::ui::ShowError(nullptr, *problem);
       return 1;
     }

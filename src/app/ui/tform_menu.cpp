@@ -112,7 +112,7 @@ void TFormMenu::FormShow() {
   exam_round_->setCurrentIndex(choice.round >= 0 && choice.round < exam_round_->count() ? choice.round : -1);
   ApplyExamSettings();
   exam_box_->setFocus();
-  Result<BaseData> loaded = LoadBaseData(program_dir_);
+  Result<basedata::BaseData> loaded = basedata::LoadBaseData(program_dir_);
   base_data_ = std::move(loaded.value);
   // Told once, here: the windows that use the tables go on with them empty.
   if (loaded.error) ShowError(this, loaded.error.Text());
@@ -130,9 +130,9 @@ bool TFormMenu::ApplyExamSettings() {
   return true;
 }
 
-bool TFormMenu::StartAction(MenuAction action) {
+bool TFormMenu::StartAction(app::MenuAction action) {
   if (!ApplyExamSettings()) return false;
-  if (const auto message = GuardMessage(action, *workspace_)) {
+  if (const auto message = app::GuardMessage(action, *workspace_)) {
     ShowNotice(this, *message);
     return false;
   }
@@ -142,7 +142,7 @@ bool TFormMenu::StartAction(MenuAction action) {
 void TFormMenu::UpdateTitle() { setWindowTitle(Q(WindowTitle(workspace_->exam_name))); }
 
 void TFormMenu::JungdapClick() {
-  if (!StartAction(MenuAction::kAnswerKey)) return;
+  if (!StartAction(app::MenuAction::kAnswerKey)) return;
   // Modal for the whole program without a nested event loop; deleted when it closes.
   auto* form = new TFormJungdap(*workspace_, this);
   form->setAttribute(Qt::WA_DeleteOnClose);
@@ -151,7 +151,7 @@ void TFormMenu::JungdapClick() {
 }
 
 void TFormMenu::CardClick() {
-  if (!StartAction(MenuAction::kReading)) return;
+  if (!StartAction(app::MenuAction::kReading)) return;
   // Modal for the whole program without a nested event loop; deleted when it closes.
   auto* form = new ui::TFormImCard(*workspace_, settings_, base_data_.DepartmentListItems(), this);
   form->setAttribute(Qt::WA_DeleteOnClose);
@@ -160,7 +160,7 @@ void TFormMenu::CardClick() {
 }
 
 void TFormMenu::Panel9Click() {
-  if (!StartAction(MenuAction::kBrowse)) return;
+  if (!StartAction(app::MenuAction::kBrowse)) return;
   // Modal for the whole program without a nested event loop; deleted when it closes.
   auto* form = new TFormImEdit4(*workspace_, base_data_.DepartmentListItems(), this);
   form->setAttribute(Qt::WA_DeleteOnClose);
@@ -169,12 +169,12 @@ void TFormMenu::Panel9Click() {
 }
 
 void TFormMenu::Report101Click() {
-  if (!StartAction(MenuAction::kGrade)) return;
+  if (!StartAction(app::MenuAction::kGrade)) return;
   OpenGradingWindow(TFormPrint1::kResultsWorkbook);
 }
 
 void TFormMenu::Panel20Click() {
-  if (!StartAction(MenuAction::kReportCards)) return;
+  if (!StartAction(app::MenuAction::kReportCards)) return;
   OpenGradingWindow(TFormPrint1::kReportCards);
 }
 
@@ -190,7 +190,7 @@ void TFormMenu::Button1Click() {
   // Works on the workspace applied last, not on the name being typed.
   if (!workspace_) return;
   WidgetPrompter prompter(this);
-  RecoverTable(*workspace_, prompter);
+  recovery::RecoverTable(*workspace_, prompter);
 }
 
 }  // namespace dapan::ui

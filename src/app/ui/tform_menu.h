@@ -29,7 +29,7 @@ class TFormMenu : public QWidget {
   // The workspace applied last (set from the first show on).
   const std::optional<ExamWorkspace>& workspace() const { return workspace_; }
   // The base data workbook's tables, loaded once when the menu is first shown.
-  const BaseData& baseData() const { return base_data_; }
+  const basedata::BaseData& baseData() const { return base_data_; }
 
  public slots:
   void JungdapClick();    // "정답 입력/수정"
@@ -49,7 +49,7 @@ class TFormMenu : public QWidget {
   // cannot be used, and the workspace applied before stays.
   bool ApplyExamSettings();
   // Apply, then the action's guard; true when the action may go on.
-  bool StartAction(MenuAction action);
+  bool StartAction(app::MenuAction action);
   void UpdateTitle();
   // The grading window for one job (results workbook or report cards), destroyed when it closes.
   void OpenGradingWindow(int output_mode);
@@ -58,7 +58,7 @@ class TFormMenu : public QWidget {
   std::filesystem::path program_dir_;
   SettingsFile settings_;
   std::optional<ExamWorkspace> workspace_;
-  BaseData base_data_;
+  basedata::BaseData base_data_;
   bool shown_once_ = false;
 
   QGroupBox* exam_box_ = nullptr;       // GroupBox6

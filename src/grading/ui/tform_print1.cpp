@@ -20,7 +20,7 @@ int Percent(int done, int total) { return total == 0 ? 100 : 100 * done / total;
 
 }  // namespace
 
-TFormPrint1::TFormPrint1(ExamWorkspace workspace, const BaseData& base, QWidget* parent)
+TFormPrint1::TFormPrint1(ExamWorkspace workspace, const basedata::BaseData& base, QWidget* parent)
     : QDialog(parent), workspace_(std::move(workspace)), base_(base), prompter_(this) {
   setObjectName(QStringLiteral("FormPrint1"));
   setWindowTitle(QStringLiteral("FormPrint1"));

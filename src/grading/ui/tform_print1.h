@@ -29,7 +29,7 @@ class TFormPrint1 : public QDialog {
   static constexpr int kResultsWorkbook = 1;
   static constexpr int kReportCards = 3;
 
-  TFormPrint1(ExamWorkspace workspace, const BaseData& base, QWidget* parent = nullptr);
+  TFormPrint1(ExamWorkspace workspace, const basedata::BaseData& base, QWidget* parent = nullptr);
   ~TFormPrint1() override;
 
   // Set by the main menu before the window is shown.
@@ -56,7 +56,7 @@ class TFormPrint1 : public QDialog {
   void Progress(const QString& step, int percent);
 
   ExamWorkspace workspace_;
-  const BaseData& base_;
+  const basedata::BaseData& base_;
   bool started_ = false;
   bool busy_ = false;  // a job runs on the worker thread (until its end is handled here)
   bool close_requested_ = false;

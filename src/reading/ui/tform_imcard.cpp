@@ -251,9 +251,9 @@ void TFormImCard::FormShow() {
   ComboBox1->clear();
   for (const std::string& item : department_items_) ComboBox1->addItem(Q(item));
 
-  const Result<std::vector<RosterEntry>> loaded = LoadNameRoster(workspace_.program_dir);
+  const Result<std::vector<basedata::RosterEntry>> loaded = basedata::LoadNameRoster(workspace_.program_dir);
   if (loaded.error) dapan::ui::ShowError(this, loaded.error.Text());
-  const std::vector<RosterEntry>& entries = loaded.value;
+  const std::vector<basedata::RosterEntry>& entries = loaded.value;
   roster_ = reading::NameRoster(entries);
   dapan::ui::ShowNotice(this, std::to_string(entries.size()) + "건 명단을 불러 왔습니다.");
 
@@ -287,7 +287,7 @@ void TFormImCard::SaveSettings() {
 }
 
 void TFormImCard::LoadCorrectOptions() {
-  const Result<AnswerKey> key = ReadAnswerKey(workspace_.answer_key_file);
+  const Result<answerkey::AnswerKey> key = answerkey::ReadAnswerKey(workspace_.answer_key_file);
   correct_options_ = {};
   if (key.error) {
     // Every answered question then has more marks than correct options: the operator sees it.

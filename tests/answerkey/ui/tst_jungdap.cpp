@@ -17,6 +17,7 @@
 #include "widgets/message_box.h"
 
 using namespace dapan;
+using namespace dapan::answerkey;
 using dapan::testing::ReadFile;
 using dapan::testing::ShownTexts;
 using dapan::testing::TempDir;

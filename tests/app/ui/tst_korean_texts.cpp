@@ -220,7 +220,7 @@ class TestKoreanTexts : public QObject {
  private:
   testing::TempDir dir_;
   ExamWorkspace workspace_;
-  BaseData base_;
+  basedata::BaseData base_;
   reading::SheetState state_ = testing::SheetOnScreen();
 
   QStringList Folders() const {
@@ -253,7 +253,7 @@ class TestKoreanTexts : public QObject {
                                dir_ / "기초자료.xlsx");
     workspace_ = FormExamWorkspace(dir_.path(), "기말", 0);
     CreateExamFolders(workspace_);
-    base_ = LoadBaseData(dir_.path()).value;
+    base_ = basedata::LoadBaseData(dir_.path()).value;
     ui::SetSourceListerForTests([](std::string*) { return std::vector<reading::PageSourceInfo>{}; });
   }
 

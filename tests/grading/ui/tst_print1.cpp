@@ -32,14 +32,14 @@ class TestPrint1 : public QObject {
   // named 학생000, 학생001, ... (two without names by default).
   static dapan::ExamWorkspace MakeExam(const TempDir& dir, int sheets = 0) {
     const auto workspace = dapan::FormExamWorkspace(dir.path(), "1", 0);
-    dapan::RecordFile file(dapan::kKeyRecordSize);
-    if (dapan::EnsureAnswerKeyFile(file, workspace.answer_key_file)) qFatal("cannot make the key file");
-    dapan::KeyRecord record{};
-    record[0] = {1, 500, dapan::kRuleAnd, 1};
+    dapan::answerkey::RecordFile file(dapan::answerkey::kKeyRecordSize);
+    if (dapan::answerkey::EnsureAnswerKeyFile(file, workspace.answer_key_file)) qFatal("cannot make the key file");
+    dapan::answerkey::KeyRecord record{};
+    record[0] = {1, 500, dapan::answerkey::kRuleAnd, 1};
     for (int subject = 1; subject <= 3; ++subject) {
-      if (dapan::WriteKeyRecord(file, subject, record)) qFatal("cannot write the key file");
+      if (dapan::answerkey::WriteKeyRecord(file, subject, record)) qFatal("cannot write the key file");
     }
-    dapan::CloseRecordFile(file);
+    dapan::answerkey::CloseRecordFile(file);
 
     using namespace dapan::sheettable;
     if (CreateSheetTable(workspace.table_file, workspace.index_file)) qFatal("cannot make the table");
@@ -73,8 +73,8 @@ class TestPrint1 : public QObject {
     return texts;
   }
 
-  static dapan::BaseData OneDepartment() {
-    dapan::BaseData base;
+  static dapan::basedata::BaseData OneDepartment() {
+    dapan::basedata::BaseData base;
     base.departments.push_back({"01. 국어국문", 1});
     return base;
   }
@@ -89,7 +89,7 @@ class TestPrint1 : public QObject {
     TempDir dir;
     const auto workspace = MakeExam(dir);
     std::filesystem::copy_file(DAPAN_TEMPLATES_DIR "/채점결과_blank.xlsx", dir / "채점결과_blank.xlsx");
-    const dapan::BaseData base = OneDepartment();
+    const dapan::basedata::BaseData base = OneDepartment();
     std::vector<std::filesystem::path> opened;
     MessageBox::SetOpener([&](const std::filesystem::path& file) { opened.push_back(file); });
     MessageBox::QueueAnswer(QMessageBox::Yes);
@@ -114,7 +114,7 @@ class TestPrint1 : public QObject {
     const auto workspace = MakeExam(dir);
     dapan::CreateExamFolders(workspace);
     std::filesystem::copy_file(DAPAN_TEMPLATES_DIR "/성적표_blank.xlsx", dir / "성적표_blank.xlsx");
-    const dapan::BaseData base = OneDepartment();
+    const dapan::basedata::BaseData base = OneDepartment();
     MessageBox::QueueAnswer(QMessageBox::No);  // "프린터로 인쇄를 할까요?"
 
     TFormPrint1 form(workspace, base);
@@ -139,7 +139,7 @@ class TestPrint1 : public QObject {
     const auto workspace = MakeExam(dir, 200);
     dapan::CreateExamFolders(workspace);
     std::filesystem::copy_file(DAPAN_TEMPLATES_DIR "/성적표_blank.xlsx", dir / "성적표_blank.xlsx");
-    const dapan::BaseData base = OneDepartment();
+    const dapan::basedata::BaseData base = OneDepartment();
     MessageBox::QueueAnswer(QMessageBox::No);
 
     TFormPrint1 form(workspace, base);
@@ -167,7 +167,7 @@ class TestPrint1 : public QObject {
     const auto workspace = MakeExam(dir, 5);
     dapan::CreateExamFolders(workspace);
     std::filesystem::copy_file(DAPAN_TEMPLATES_DIR "/성적표_blank.xlsx", dir / "성적표_blank.xlsx");
-    const dapan::BaseData base = OneDepartment();
+    const dapan::basedata::BaseData base = OneDepartment();
     std::vector<std::filesystem::path> opened;
     MessageBox::SetOpener([&](const std::filesystem::path& file) { opened.push_back(file); });
     MessageBox::QueueAnswer(QMessageBox::No);   // no printing
@@ -258,7 +258,7 @@ class TestPrint1 : public QObject {
     const auto workspace = MakeExam(dir, 60);
     dapan::CreateExamFolders(workspace);
     std::filesystem::copy_file(DAPAN_TEMPLATES_DIR "/성적표_blank.xlsx", dir / "성적표_blank.xlsx");
-    const dapan::BaseData base = OneDepartment();
+    const dapan::basedata::BaseData base = OneDepartment();
     MessageBox::QueueAnswer(QMessageBox::Yes);  // print
 
     TFormPrint1 form(workspace, base);
@@ -301,7 +301,7 @@ class TestPrint1 : public QObject {
   void missingTemplateIsNoticed() {
     TempDir dir;
     const auto workspace = MakeExam(dir);
-    const dapan::BaseData base = OneDepartment();
+    const dapan::basedata::BaseData base = OneDepartment();
     TFormPrint1 form(workspace, base);
     form.show();
     QTRY_VERIFY(!form.isVisible());

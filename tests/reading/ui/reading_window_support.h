@@ -118,15 +118,15 @@ inline void WriteSheetPdf(const std::filesystem::path& file, const std::vector<c
 inline ExamWorkspace MakeExam(const std::filesystem::path& program_dir, bool with_base_data = true) {
   ExamWorkspace workspace = FormExamWorkspace(program_dir, "기말", 0);
   CreateExamFolders(workspace);
-  RecordFile file(kKeyRecordSize);
+  answerkey::RecordFile file(answerkey::kKeyRecordSize);
   if (EnsureAnswerKeyFile(file, workspace.answer_key_file)) return workspace;
   for (int s = 1; s <= kSubjectCount; ++s) {
-    KeyRecord record{};
+    answerkey::KeyRecord record{};
     for (int q = 0; q < kQuestionCount; ++q) record[static_cast<std::size_t>(q)] = {1 << ((q + s - 1) % 5), 500, 0, 1};
     if (s == 3) record[19].mask = 0;
     if (WriteKeyRecord(file, s, record)) return workspace;
   }
-  CloseRecordFile(file);
+  answerkey::CloseRecordFile(file);
   if (with_base_data) std::filesystem::copy_file(kBaseDataWorkbook, program_dir / "기초자료.xlsx");
   return workspace;
 }

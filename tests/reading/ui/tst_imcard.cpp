@@ -66,7 +66,7 @@ class TestImCard : public QObject {
   SettingsFile Settings() const { return SettingsFile(dir() / "dapan.ini"); }
 
   std::unique_ptr<TFormImCard> Open() {
-    auto form = std::make_unique<TFormImCard>(workspace_, Settings(), LoadBaseData(dir()).value.DepartmentListItems());
+    auto form = std::make_unique<TFormImCard>(workspace_, Settings(), basedata::LoadBaseData(dir()).value.DepartmentListItems());
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get())) qWarning("window not exposed");
     return form;
