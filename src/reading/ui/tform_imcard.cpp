@@ -110,33 +110,33 @@ TFormImCard::TFormImCard(ExamWorkspace workspace, SettingsFile settings, std::ve
   // Recognition settings.
   auto* scanner = new QGroupBox(QStringLiteral(" 스캐너 설정 "), this);
   scanner->setObjectName(QStringLiteral("GroupBox1"));
-  SensorCombo = new QComboBox(scanner);
-  SensorCombo->setObjectName(QStringLiteral("SensorCombo"));
-  SensorCombo->setEditable(false);
-  for (const char* item : kSensitivityItems) SensorCombo->addItem(QString::fromUtf8(item));
-  sEdit1 = SettingEdit(scanner, "sEdit1", 2, 36);
-  sEdit2 = SettingEdit(scanner, "sEdit2", 2, 36);
-  sEdit3 = SettingEdit(scanner, "sEdit3", 2, 36);
-  Edit1 = SettingEdit(scanner, "Edit1", 0, 60);
-  Edit1->setToolTip(QStringLiteral("행 간격"));
-  Edit2 = SettingEdit(scanner, "Edit2", 0, 48);
+  sensitivity_ = new QComboBox(scanner);
+  sensitivity_->setObjectName(QStringLiteral("SensorCombo"));
+  sensitivity_->setEditable(false);
+  for (const char* item : kSensitivityItems) sensitivity_->addItem(QString::fromUtf8(item));
+  min_dark_ = SettingEdit(scanner, "sEdit1", 2, 36);
+  add_width_ = SettingEdit(scanner, "sEdit2", 2, 36);
+  add_height_ = SettingEdit(scanner, "sEdit3", 2, 36);
+  row_pitch_ = SettingEdit(scanner, "Edit1", 0, 60);
+  row_pitch_->setToolTip(QStringLiteral("행 간격"));
+  row_start_ = SettingEdit(scanner, "Edit2", 0, 48);
   auto* sensitivity = new QHBoxLayout;
   sensitivity->addWidget(new QLabel(QStringLiteral("판독 감도"), scanner));
-  sensitivity->addWidget(SensorCombo, 1);
+  sensitivity->addWidget(sensitivity_, 1);
   auto* dark = new QHBoxLayout;
-  dark->addWidget(sEdit1);
+  dark->addWidget(min_dark_);
   dark->addWidget(new QLabel(QStringLiteral("개 이상이면 표기한 것으로 처리"), scanner));
   dark->addStretch();
   auto* margins = new QHBoxLayout;
   margins->addWidget(new QLabel(QStringLiteral("add_width"), scanner));
-  margins->addWidget(sEdit2);
+  margins->addWidget(add_width_);
   margins->addSpacing(8);
   margins->addWidget(new QLabel(QStringLiteral("add_height"), scanner));
-  margins->addWidget(sEdit3);
+  margins->addWidget(add_height_);
   margins->addSpacing(8);
-  margins->addWidget(Edit1);
+  margins->addWidget(row_pitch_);
   margins->addWidget(new QLabel(QStringLiteral("시작"), scanner));
-  margins->addWidget(Edit2);
+  margins->addWidget(row_start_);
   margins->addStretch();
   auto* scanner_layout = new QVBoxLayout(scanner);
   scanner_layout->addLayout(sensitivity);
@@ -144,76 +144,76 @@ TFormImCard::TFormImCard(ExamWorkspace workspace, SettingsFile settings, std::ve
   scanner_layout->addLayout(margins);
 
   // The operator's choices.
-  CheckBox1 = Box(this, "CheckBox1", "국어");
-  CheckBox2 = Box(this, "CheckBox2", "영어");
-  CheckBox3 = Box(this, "CheckBox3", "수학");
-  for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3}) box->setToolTip(QStringLiteral("응시하는 과목에 체크를 해주세요."));
-  CheckBox4 = Box(this, "CheckBox4", "명단에서 학번 비교 검사");
-  CheckBox5 = Box(this, "CheckBox5", "공백검사");
-  CheckBox6 = Box(this, "CheckBox6", "중복검사");
-  CheckBox7 = Box(this, "CheckBox7", "애매한 표기 검사");
-  CheckBox7->setToolTip(QStringLiteral("흐리거나 작거나 덜 지운 표기를 오류로 보여 줍니다."));
-  ComboBox1 = new QComboBox(this);
-  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  ComboBox1->setEditable(false);
-  ComboBox1->setMaxVisibleItems(50);
-  ComboBox1->setMinimumWidth(220);
-  ComboBox1->addItems({QStringLiteral("1 교시"), QStringLiteral("2 교시")});  // replaced when shown
+  takes_korean_ = Box(this, "CheckBox1", "국어");
+  takes_english_ = Box(this, "CheckBox2", "영어");
+  takes_maths_ = Box(this, "CheckBox3", "수학");
+  for (QCheckBox* box : {takes_korean_, takes_english_, takes_maths_}) box->setToolTip(QStringLiteral("응시하는 과목에 체크를 해주세요."));
+  roster_check_ = Box(this, "CheckBox4", "명단에서 학번 비교 검사");
+  blank_check_ = Box(this, "CheckBox5", "공백검사");
+  multi_check_ = Box(this, "CheckBox6", "중복검사");
+  doubt_check_ = Box(this, "CheckBox7", "애매한 표기 검사");
+  doubt_check_->setToolTip(QStringLiteral("흐리거나 작거나 덜 지운 표기를 오류로 보여 줍니다."));
+  department_box_ = new QComboBox(this);
+  department_box_->setObjectName(QStringLiteral("ComboBox1"));
+  department_box_->setEditable(false);
+  department_box_->setMaxVisibleItems(50);
+  department_box_->setMinimumWidth(220);
+  department_box_->addItems({QStringLiteral("1 교시"), QStringLiteral("2 교시")});  // replaced when shown
 
   auto* subjects = new QHBoxLayout;
-  subjects->addWidget(CheckBox1);
-  subjects->addWidget(CheckBox2);
-  subjects->addWidget(CheckBox3);
+  subjects->addWidget(takes_korean_);
+  subjects->addWidget(takes_english_);
+  subjects->addWidget(takes_maths_);
   subjects->addStretch();
   auto* department = new QHBoxLayout;
   department->addWidget(new QLabel(QStringLiteral("학과"), this));
-  department->addWidget(ComboBox1, 1);
+  department->addWidget(department_box_, 1);
   auto* choices = new QVBoxLayout;
   choices->addLayout(department);
   choices->addLayout(subjects);
   auto* checks = new QHBoxLayout;
-  checks->addWidget(CheckBox4);
-  checks->addWidget(CheckBox5);
-  checks->addWidget(CheckBox7);
-  checks->addWidget(CheckBox6);
+  checks->addWidget(roster_check_);
+  checks->addWidget(blank_check_);
+  checks->addWidget(doubt_check_);
+  checks->addWidget(multi_check_);
   checks->addStretch();
   choices->addLayout(checks);
 
-  AdvGlowButton4 = ReadButton(this, "AdvGlowButton4", "설정 + 읽기", "rgb(0, 128, 0)");
-  connect(AdvGlowButton4, &QPushButton::clicked, this, &TFormImCard::AdvGlowButton4Click);
-  AdvGlowButton3 = ReadButton(this, "AdvGlowButton3", "답안지 리딩", "rgb(0, 0, 255)");
-  connect(AdvGlowButton3, &QPushButton::clicked, this, &TFormImCard::AdvGlowButton3Click);
-  BitBtn5 = ReadButton(this, "BitBtn5", "종료", "black");
-  connect(BitBtn5, &QPushButton::clicked, this, &TFormImCard::BitBtn5Click);
+  read_with_settings_ = ReadButton(this, "AdvGlowButton4", "설정 + 읽기", "rgb(0, 128, 0)");
+  connect(read_with_settings_, &QPushButton::clicked, this, &TFormImCard::AdvGlowButton4Click);
+  read_ = ReadButton(this, "AdvGlowButton3", "답안지 리딩", "rgb(0, 0, 255)");
+  connect(read_, &QPushButton::clicked, this, &TFormImCard::AdvGlowButton3Click);
+  quit_ = ReadButton(this, "BitBtn5", "종료", "black");
+  connect(quit_, &QPushButton::clicked, this, &TFormImCard::BitBtn5Click);
 
   auto* top = new QHBoxLayout;
   top->addWidget(scanner);
   top->addSpacing(12);
   top->addLayout(choices);
   top->addSpacing(12);
-  top->addWidget(AdvGlowButton4);
-  top->addWidget(AdvGlowButton3);
+  top->addWidget(read_with_settings_);
+  top->addWidget(read_);
   top->addSpacing(12);
-  top->addWidget(BitBtn5);
+  top->addWidget(quit_);
   top->addStretch();
 
   // The read-sheet grid.
-  AdvGrid1 = new QTableWidget(this);
-  AdvGrid1->setObjectName(QStringLiteral("AdvGrid1"));
-  AdvGrid1->setColumnCount(kGridColumns);
-  AdvGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  AdvGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  AdvGrid1->setWordWrap(false);
-  AdvGrid1->setTextElideMode(Qt::ElideNone);
-  AdvGrid1->verticalHeader()->hide();
-  AdvGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  AdvGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
-  AdvGrid1->horizontalHeader()->setHighlightSections(false);
-  AdvGrid1->horizontalHeader()->setMinimumSectionSize(8);
-  AdvGrid1->horizontalHeader()->setFixedHeight(kRowHeight);
+  grid_ = new QTableWidget(this);
+  grid_->setObjectName(QStringLiteral("AdvGrid1"));
+  grid_->setColumnCount(kGridColumns);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid_->setWordWrap(false);
+  grid_->setTextElideMode(Qt::ElideNone);
+  grid_->verticalHeader()->hide();
+  grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  grid_->horizontalHeader()->setHighlightSections(false);
+  grid_->horizontalHeader()->setMinimumSectionSize(8);
+  grid_->horizontalHeader()->setFixedHeight(kRowHeight);
   QFont grid_font(QStringLiteral("굴림"), 10);
-  AdvGrid1->setFont(grid_font);
-  AdvGrid1->horizontalHeader()->setFont(grid_font);
+  grid_->setFont(grid_font);
+  grid_->horizontalHeader()->setFont(grid_font);
   for (int column = 0; column < kGridColumns; ++column) {
     QString heading;
     int width = 24;
@@ -229,14 +229,14 @@ TFormImCard::TFormImCard(ExamWorkspace workspace, SettingsFile settings, std::ve
     auto* header = new QTableWidgetItem(heading);
     header->setTextAlignment(Qt::AlignCenter);
     if (column == 0) header->setForeground(kNumberColour);
-    AdvGrid1->setHorizontalHeaderItem(column, header);
-    AdvGrid1->setColumnWidth(column, width);
+    grid_->setHorizontalHeaderItem(column, header);
+    grid_->setColumnWidth(column, width);
   }
-  new FrozenColumn(AdvGrid1);  // 순번 stays in sight when the answers are scrolled to
+  new FrozenColumn(grid_);  // 순번 stays in sight when the answers are scrolled to
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
-  layout->addWidget(AdvGrid1, 1);
+  layout->addWidget(grid_, 1);
 }
 
 // A pump still here is a child: deleting it cancels its source and waits for its worker.
@@ -248,8 +248,8 @@ void TFormImCard::showEvent(QShowEvent* event) {
 }
 
 void TFormImCard::FormShow() {
-  ComboBox1->clear();
-  for (const std::string& item : department_items_) ComboBox1->addItem(Q(item));
+  department_box_->clear();
+  for (const std::string& item : department_items_) department_box_->addItem(Q(item));
 
   const Result<std::vector<basedata::RosterEntry>> loaded = basedata::LoadNameRoster(workspace_.program_dir);
   if (loaded.error) dapan::ui::ShowError(this, loaded.error.Text());
@@ -265,25 +265,25 @@ void TFormImCard::FormShow() {
 
 void TFormImCard::LoadSettings() {
   const recognition::RecognitionSettings s = recognition::ReadRecognitionSettings(settings_);
-  SensorCombo->setCurrentIndex(s.sensitivity_index);
-  sEdit1->setText(Q(s.min_dark));
-  sEdit2->setText(Q(s.add_width));
-  sEdit3->setText(Q(s.add_height));
-  Edit1->setText(Q(s.row_pitch));
-  Edit2->setText(Q(s.row_start));
+  sensitivity_->setCurrentIndex(s.sensitivity_index);
+  min_dark_->setText(Q(s.min_dark));
+  add_width_->setText(Q(s.add_width));
+  add_height_->setText(Q(s.add_height));
+  row_pitch_->setText(Q(s.row_pitch));
+  row_start_->setText(Q(s.row_start));
   namespace k = dapan::settings;
-  CheckBox7->setChecked(ParseInt(settings_.ReadSetting(k::kDoubtCheck, k::kDoubtCheckDefault)) != 0);
+  doubt_check_->setChecked(ParseInt(settings_.ReadSetting(k::kDoubtCheck, k::kDoubtCheckDefault)) != 0);
 }
 
 void TFormImCard::SaveSettings() {
   namespace k = dapan::settings;
-  settings_.WriteSetting(k::kSensitivity, std::to_string(SensorCombo->currentIndex()));
-  settings_.WriteSetting(k::kMinDarkCount, U8(sEdit1->text()));
-  settings_.WriteSetting(k::kAddWidth, U8(sEdit2->text()));
-  settings_.WriteSetting(k::kAddHeight, U8(sEdit3->text()));
-  settings_.WriteSetting(k::kRowPitch, U8(Edit1->text()));
-  settings_.WriteSetting(k::kRowStart, U8(Edit2->text()));
-  settings_.WriteSetting(k::kDoubtCheck, CheckBox7->isChecked() ? "1" : "0");
+  settings_.WriteSetting(k::kSensitivity, std::to_string(sensitivity_->currentIndex()));
+  settings_.WriteSetting(k::kMinDarkCount, U8(min_dark_->text()));
+  settings_.WriteSetting(k::kAddWidth, U8(add_width_->text()));
+  settings_.WriteSetting(k::kAddHeight, U8(add_height_->text()));
+  settings_.WriteSetting(k::kRowPitch, U8(row_pitch_->text()));
+  settings_.WriteSetting(k::kRowStart, U8(row_start_->text()));
+  settings_.WriteSetting(k::kDoubtCheck, doubt_check_->isChecked() ? "1" : "0");
 }
 
 void TFormImCard::LoadCorrectOptions() {
@@ -298,31 +298,31 @@ void TFormImCard::LoadCorrectOptions() {
 }
 
 void TFormImCard::ClearGrid() {
-  AdvGrid1->setRowCount(1);
-  for (int column = 0; column < kGridColumns; ++column) AdvGrid1->setItem(0, column, GridCell(QString(), column));
+  grid_->setRowCount(1);
+  for (int column = 0; column < kGridColumns; ++column) grid_->setItem(0, column, GridCell(QString(), column));
   stored_ = 0;
 }
 
 recognition::RecognitionSettings TFormImCard::Settings() const {
   recognition::RecognitionSettings s;
-  const int index = SensorCombo->currentIndex();
+  const int index = sensitivity_->currentIndex();
   s.sensitivity_index = index >= 0 ? index : recognition::kDefaultSensitivity;
-  s.min_dark = U8(sEdit1->text());
-  s.add_width = U8(sEdit2->text());
-  s.add_height = U8(sEdit3->text());
-  s.row_pitch = U8(Edit1->text());
-  s.row_start = U8(Edit2->text());
+  s.min_dark = U8(min_dark_->text());
+  s.add_width = U8(add_width_->text());
+  s.add_height = U8(add_height_->text());
+  s.row_pitch = U8(row_pitch_->text());
+  s.row_start = U8(row_start_->text());
   return s;
 }
 
 reading::ReadingChoices TFormImCard::Choices() const {
   reading::ReadingChoices c;
-  c.department = static_cast<int>(ParseIntPrefix(U8(ComboBox1->currentText()), 2));
-  c.subject_mask = SubjectMask({CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked()});
-  c.roster_check = CheckBox4->isChecked();
-  c.blank_check = CheckBox5->isChecked();
-  c.multi_check = CheckBox6->isChecked();
-  c.doubt_check = CheckBox7->isChecked();
+  c.department = static_cast<int>(ParseIntPrefix(U8(department_box_->currentText()), 2));
+  c.subject_mask = SubjectMask({takes_korean_->isChecked(), takes_english_->isChecked(), takes_maths_->isChecked()});
+  c.roster_check = roster_check_->isChecked();
+  c.blank_check = blank_check_->isChecked();
+  c.multi_check = multi_check_->isChecked();
+  c.doubt_check = doubt_check_->isChecked();
   c.correct_options = correct_options_;
   return c;
 }
@@ -348,8 +348,8 @@ void TFormImCard::StartScanning(bool show_settings) {
     return;
   }
   if (source) StartRun(std::move(source));
-  AdvGrid1->setCurrentCell(AdvGrid1->rowCount() - 1, 1);
-  FrozenColumn::ShowCell(AdvGrid1, AdvGrid1->model()->index(AdvGrid1->rowCount() - 1, 1));
+  grid_->setCurrentCell(grid_->rowCount() - 1, 1);
+  FrozenColumn::ShowCell(grid_, grid_->model()->index(grid_->rowCount() - 1, 1));
   LetWindowRepaint();
 }
 
@@ -413,27 +413,27 @@ void TFormImCard::ScannerDisabled(const QString& error) {
 }
 
 void TFormImCard::AddSheetRow(const recognition::DecodedSheet& sheet) {
-  if (stored_ > 0) AdvGrid1->insertRow(AdvGrid1->rowCount());
+  if (stored_ > 0) grid_->insertRow(grid_->rowCount());
   const int row = stored_;
-  AdvGrid1->setItem(row, 0, GridCell(QString::number(stored_ + 1), 0));
+  grid_->setItem(row, 0, GridCell(QString::number(stored_ + 1), 0));
   for (int i = 0; i < kRecordTextCount; ++i) {
-    AdvGrid1->setItem(row, i + 1, GridCell(Q(*sheet.Text(kRecordTextFields[static_cast<std::size_t>(i)])), i + 1));
+    grid_->setItem(row, i + 1, GridCell(Q(*sheet.Text(kRecordTextFields[static_cast<std::size_t>(i)])), i + 1));
   }
   for (int s = 0; s < kSubjectCount; ++s) {
     for (int q = 0; q < kQuestionCount; ++q) {
       const int column = kFirstAnswerColumn + s * kQuestionCount + q;
-      AdvGrid1->setItem(row, column,
+      grid_->setItem(row, column,
                         GridCell(Q(sheet.answers[static_cast<std::size_t>(s)][static_cast<std::size_t>(q)]), column));
     }
   }
-  FrozenColumn::ShowCell(AdvGrid1, AdvGrid1->model()->index(row, 0));
+  FrozenColumn::ShowCell(grid_, grid_->model()->index(row, 0));
   LetWindowRepaint();
   ++stored_;
 }
 
 void TFormImCard::SetReadButtonsEnabled(bool enabled) {
-  AdvGlowButton4->setEnabled(enabled);
-  AdvGlowButton3->setEnabled(enabled);
+  read_with_settings_->setEnabled(enabled);
+  read_->setEnabled(enabled);
 }
 
 void TFormImCard::LetWindowRepaint() {

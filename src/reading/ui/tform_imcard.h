@@ -113,24 +113,24 @@ class TFormImCard : public QDialog, private reading::RunReport {
   bool starting_ = false;  // the source dialogs are open
   bool close_requested_ = false;
 
-  QComboBox* SensorCombo = nullptr;
-  QLineEdit* sEdit1 = nullptr;
-  QLineEdit* sEdit2 = nullptr;
-  QLineEdit* sEdit3 = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QLineEdit* Edit2 = nullptr;
-  QCheckBox* CheckBox1 = nullptr;
-  QCheckBox* CheckBox2 = nullptr;
-  QCheckBox* CheckBox3 = nullptr;
-  QCheckBox* CheckBox4 = nullptr;
-  QCheckBox* CheckBox5 = nullptr;
-  QCheckBox* CheckBox6 = nullptr;
-  QCheckBox* CheckBox7 = nullptr;  // "애매한 표기 검사", remembered in the settings file
-  QComboBox* ComboBox1 = nullptr;
-  QPushButton* AdvGlowButton4 = nullptr;
-  QPushButton* AdvGlowButton3 = nullptr;
-  QPushButton* BitBtn5 = nullptr;
-  QTableWidget* AdvGrid1 = nullptr;
+  QComboBox* sensitivity_ = nullptr;           // SensorCombo, "판독 감도"
+  QLineEdit* min_dark_ = nullptr;              // sEdit1, dark pixels from which a cell is marked
+  QLineEdit* add_width_ = nullptr;             // sEdit2
+  QLineEdit* add_height_ = nullptr;            // sEdit3
+  QLineEdit* row_pitch_ = nullptr;             // Edit1, "행 간격"
+  QLineEdit* row_start_ = nullptr;             // Edit2, "시작"
+  QCheckBox* takes_korean_ = nullptr;          // CheckBox1, "국어"
+  QCheckBox* takes_english_ = nullptr;         // CheckBox2, "영어"
+  QCheckBox* takes_maths_ = nullptr;           // CheckBox3, "수학"
+  QCheckBox* roster_check_ = nullptr;          // CheckBox4, "명단에서 학번 비교 검사"
+  QCheckBox* blank_check_ = nullptr;           // CheckBox5, "공백검사"
+  QCheckBox* multi_check_ = nullptr;           // CheckBox6, "중복검사"
+  QCheckBox* doubt_check_ = nullptr;           // CheckBox7, "애매한 표기 검사", remembered in the settings file
+  QComboBox* department_box_ = nullptr;        // ComboBox1
+  QPushButton* read_with_settings_ = nullptr;  // AdvGlowButton4, "설정 + 읽기"
+  QPushButton* read_ = nullptr;                // AdvGlowButton3, "답안지 리딩"
+  QPushButton* quit_ = nullptr;                // BitBtn5, "종료"
+  QTableWidget* grid_ = nullptr;               // AdvGrid1, the sheets stored since the window opened
 };
 
 }  // namespace dapan::ui
