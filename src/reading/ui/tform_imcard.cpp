@@ -147,7 +147,9 @@ TFormImCard::TFormImCard(ExamWorkspace workspace, SettingsFile settings, std::ve
   takes_korean_ = Box(this, "CheckBox1", "국어");
   takes_english_ = Box(this, "CheckBox2", "영어");
   takes_maths_ = Box(this, "CheckBox3", "수학");
-  for (QCheckBox* box : {takes_korean_, takes_english_, takes_maths_}) box->setToolTip(QStringLiteral("응시하는 과목에 체크를 해주세요."));
+  for (QCheckBox* box : {takes_korean_, takes_english_, takes_maths_}) {
+    box->setToolTip(QStringLiteral("응시하는 과목에 체크를 해주세요."));
+  }
   roster_check_ = Box(this, "CheckBox4", "명단에서 학번 비교 검사");
   blank_check_ = Box(this, "CheckBox5", "공백검사");
   multi_check_ = Box(this, "CheckBox6", "중복검사");
