@@ -11,20 +11,20 @@ namespace {
 void BM_SaneFeederA4(benchmark::State& state, const char* mode) {
   // A4 instead of the tests' small pages (the later lines win).
   dapan::testing::SaneTestScanner scanner("br_x 210.0\nbr_y 297.0\ntest-picture \"Color pattern\"\n");
-  std::string error;
-  const std::vector<PageSourceInfo> sources = ListPageSources(&error);
+  const std::vector<PageSourceInfo> sources = ListPageSources().value;
   SourceOptions options;
   options.resolution_dpi = 200;
   options.mode = mode;
   std::int64_t pages = 0;
   std::int64_t bytes = 0;
   for (auto _ : state) {
-    std::unique_ptr<PageSource> source = OpenPageSource(sources.front(), options, error);
-    if (!source) {
-      state.SkipWithError(error.c_str());
+    Result<std::unique_ptr<PageSource>> opened = OpenPageSource(sources.front(), options);
+    if (!opened.value) {
+      state.SkipWithError(opened.error.Text().c_str());
       return;
     }
-    while (auto page = source->Next()) {
+    PageSource& source = *opened.value;
+    while (auto page = source.Next()) {
       ++pages;
       bytes += static_cast<std::int64_t>(page->image.pixels.size());
     }

@@ -191,11 +191,10 @@ void ReadStack(TFormImCard* form, const fs::path& folder, int department) {
   Child<QComboBox>(form, "ComboBox1")->setCurrentIndex(department);
   reading::SourceOptions options;
   options.files = {folder};
-  std::string error;
-  std::unique_ptr<reading::PageSource> source =
-      reading::OpenPageSource(reading::PageSourceInfo::ImageFiles(), options, error);
-  if (!source) return Fail(QString::fromStdString(error));
-  form->StartRun(std::move(source));
+  Result<std::unique_ptr<reading::PageSource>> opened =
+      reading::OpenPageSource(reading::PageSourceInfo::ImageFiles(), options);
+  if (!opened.value) return Fail(QString::fromStdString(opened.error.Text()));
+  form->StartRun(std::move(opened.value));
   if (!Waited([form] { return !form->scanning(); }, 300000)) Fail(QStringLiteral("reading did not end"));
 }
 
@@ -230,7 +229,7 @@ void SourceDialogs() {
                Shot(dialog, "source_chooser.png");
              });
   ChooseSource(nullptr, "");
-  const std::vector<reading::PageSourceInfo> sources = reading::ListPageSources();
+  const std::vector<reading::PageSourceInfo> sources = reading::ListPageSources().value;
   if (sources.size() > 1) {  // a scanner besides the image files
     reading::SourceOptions options;
     WhenDialog([](QDialog* d) { return d->windowTitle() == QStringLiteral("장치 설정 구성"); },

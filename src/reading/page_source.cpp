@@ -10,6 +10,16 @@ namespace dapan::reading {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A picture's error as the file source reports it: the operator is shown the file's name and
+// then the message, which keeps the decoder's whole text (its reason included).
+Error PictureError(const fs::path& file, const Error& error) {
+  return MakeError(error.code, file.string(), error.Text(), {});
+}
+
+}  // namespace
+
 bool LooksLikePdf(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::array<char, 5> head{};
@@ -25,7 +35,8 @@ std::vector<PageFile> ListPageFiles(const std::vector<fs::path>& inputs) {
       std::vector<fs::path> entries;
       fs::directory_iterator it(input, ec);
       if (ec) {
-        files.push_back({input, "폴더를 읽을 수 없습니다: " + ec.message()});
+        files.push_back({input, MakeError(ErrorCode::kCannotOpen, input.string(),
+                                          "폴더를 읽을 수 없습니다: " + ec.message(), {})});
         continue;
       }
       for (const fs::directory_entry& entry : it) {
@@ -40,7 +51,7 @@ std::vector<PageFile> ListPageFiles(const std::vector<fs::path>& inputs) {
     } else if (fs::exists(input, ec)) {
       files.push_back({input, {}});
     } else {
-      files.push_back({input, "파일을 찾을 수 없습니다"});
+      files.push_back({input, MakeError(ErrorCode::kCannotOpen, input.string(), "파일을 찾을 수 없습니다", {})});
     }
   }
   return files;
@@ -56,14 +67,16 @@ bool FilePageSource::OpenNextFile(SourcePage& failure) {
   next_page_ = 0;
   pdf_.reset();
   failure = SourcePage{entry.file, 0, {}, entry.error};
-  if (!entry.error.empty()) return false;
+  if (entry.error) return false;
   if (LooksLikePdf(entry.file)) {
-    pdf_ = PdfPages::Open(entry.file, failure.error);
+    Result<std::unique_ptr<PdfPages>> opened = PdfPages::Open(entry.file);
+    failure.error = std::move(opened.error);
+    pdf_ = std::move(opened.value);
     return pdf_ != nullptr;
   }
   image_ = std::make_unique<recognition::ImageFilePages>(entry.file);
   if (image_->error()) {
-    failure.error = image_->error().Text();
+    failure.error = PictureError(entry.file, image_->error());
     image_.reset();
     return false;
   }
@@ -78,9 +91,9 @@ std::optional<SourcePage> FilePageSource::Next() {
     if (image_) {
       SourcePage page{current_, image_->pages_read() + 1, {}, {}};
       const bool got = image_->Next(page.image);
-      page.error = image_->error().Text();
       if (got) return page;
-      const bool damaged = !page.error.empty();
+      const bool damaged = static_cast<bool>(image_->error());
+      if (damaged) page.error = PictureError(current_, image_->error());
       image_.reset();
       if (damaged) return page;
     }

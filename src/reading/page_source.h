@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "recognition/image.h"
 
 namespace dapan::recognition {
@@ -22,8 +23,10 @@ struct SourcePage {
   std::filesystem::path file;
   int page = 0;             // 1-based; 0 when the file could not be read at all
   recognition::Page image;  // the page as the file holds it (any depth)
-  std::string error;        // why the file or page could not be read (Korean); empty when read
-  bool ok() const { return error.empty(); }
+  // Why the file or page could not be read; where is the file. The operator is shown the file
+  // and page, then error.message.
+  Error error;
+  bool ok() const { return !error; }
 };
 
 // The files to read, in reading order: each input file as given, each folder's regular files
@@ -31,7 +34,7 @@ struct SourcePage {
 // that does not exist or a folder that cannot be listed gives an entry with its error.
 struct PageFile {
   std::filesystem::path file;
-  std::string error;
+  Error error;
 };
 std::vector<PageFile> ListPageFiles(const std::vector<std::filesystem::path>& inputs);
 
@@ -67,8 +70,8 @@ class FilePageSource {
 // A PDF document, rendered page by page.
 class PdfPages {
  public:
-  // Null with error set when the file is not a readable, unlocked PDF with at least one page.
-  static std::unique_ptr<PdfPages> Open(const std::filesystem::path& file, std::string& error);
+  // Null with the error when the file is not a readable, unlocked PDF with at least one page.
+  static Result<std::unique_ptr<PdfPages>> Open(const std::filesystem::path& file);
   ~PdfPages();
 
   int count() const;

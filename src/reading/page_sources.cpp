@@ -17,11 +17,9 @@ PageSourceInfo PageSourceInfo::ImageFiles() {
   return info;
 }
 
-std::vector<PageSourceInfo> ListPageSources(std::string* error) {
-  std::string sane_error;
-  std::vector<PageSourceInfo> sources = ListSaneScanners(sane_error);
-  if (error) *error = sane_error;
-  sources.push_back(PageSourceInfo::ImageFiles());
+Result<std::vector<PageSourceInfo>> ListPageSources() {
+  Result<std::vector<PageSourceInfo>> sources = ListSaneScanners();
+  sources.value.push_back(PageSourceInfo::ImageFiles());
   return sources;
 }
 
@@ -51,17 +49,15 @@ class FilesPageSource : public PageSource {
 
 }  // namespace
 
-std::unique_ptr<PageSource> OpenPageSource(const PageSourceInfo& info, const SourceOptions& options,
-                                           std::string& error) {
-  error.clear();
-  if (info.kind == PageSourceInfo::Kind::kImageFiles) {
-    if (options.files.empty()) {
-      error = "읽을 파일이나 폴더를 고르지 않았습니다";
-      return nullptr;
-    }
-    return std::make_unique<FilesPageSource>(options.files);
+Result<std::unique_ptr<PageSource>> OpenPageSource(const PageSourceInfo& info, const SourceOptions& options) {
+  if (info.kind != PageSourceInfo::Kind::kImageFiles) return OpenSaneScanner(info, options);
+  Result<std::unique_ptr<PageSource>> opened;
+  if (options.files.empty()) {
+    opened.error = MakeError(ErrorCode::kNothingLoaded, {}, "읽을 파일이나 폴더를 고르지 않았습니다", {});
+  } else {
+    opened.value = std::make_unique<FilesPageSource>(options.files);
   }
-  return OpenSaneScanner(info, options, error);
+  return opened;
 }
 
 ScannerCapabilities QueryScannerCapabilities(const PageSourceInfo& scanner) {

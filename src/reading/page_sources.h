@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "reading/page_source.h"
 
 namespace dapan {
@@ -34,9 +35,9 @@ struct PageSourceInfo {
   bool operator==(const PageSourceInfo&) const = default;
 };
 
-// The scanners SANE finds (possibly none), then the image-file source. error is set (Korean)
-// when SANE itself cannot start; the file source is listed all the same.
-std::vector<PageSourceInfo> ListPageSources(std::string* error = nullptr);
+// The scanners SANE finds (possibly none), then the image-file source. The error says why SANE
+// itself cannot start; the file source is listed all the same.
+Result<std::vector<PageSourceInfo>> ListPageSources();
 
 // The first source whose product name equals name, if any.
 std::optional<PageSourceInfo> FindPageSource(const std::vector<PageSourceInfo>& sources, std::string_view name);
@@ -58,7 +59,7 @@ struct ScannerCapabilities {
   std::vector<std::string> modes;
   bool has_feeder = false;
   bool has_flatbed = false;
-  std::string error;
+  Error error;
 };
 ScannerCapabilities QueryScannerCapabilities(const PageSourceInfo& scanner);
 
@@ -71,16 +72,15 @@ class PageSource {
   virtual std::optional<SourcePage> Next() = 0;
   // Thread-safe; Next returns nullopt soon after.
   virtual void Cancel() = 0;
-  // Why the run ended early (Korean); empty at the normal end and after Cancel.
-  virtual std::string error() const { return {}; }
+  // Why the run ended early; no error at the normal end and after Cancel.
+  virtual Error error() const { return {}; }
   // True when reading a page moves paper (a scanner's feeder): such a source is never read
   // ahead, so that stopping leaves the unread sheets in the feeder.
   virtual bool MovesPaper() const { return false; }
 };
 
-// Opens the source for one run. Null with error set (Korean) when it cannot be opened.
-std::unique_ptr<PageSource> OpenPageSource(const PageSourceInfo& info, const SourceOptions& options,
-                                           std::string& error);
+// Opens the source for one run. Null with the error when it cannot be opened.
+Result<std::unique_ptr<PageSource>> OpenPageSource(const PageSourceInfo& info, const SourceOptions& options);
 
 // The remembered source (cur_twain_source, with Manufacturer, ProductFamily, VersionInfo written
 // beside it) and the remembered options.

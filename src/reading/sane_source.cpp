@@ -44,6 +44,18 @@ std::string StatusText(SANE_Status status) {
   return "알 수 없는 오류 (" + std::to_string(static_cast<int>(status)) + ")";
 }
 
+// A scanner's failure: the operator's sentence ending in the status in Korean, where the device
+// (or SANE itself), and SANE's own words for the status.
+Error DeviceError(std::string where, const std::string& sentence, SANE_Status status) {
+  const char* words = sane_strstatus(status);
+  return MakeError(ErrorCode::kDevice, std::move(where), sentence + StatusText(status), words ? words : "");
+}
+
+// A page the scanner sent that cannot be taken.
+Error ScanError(ErrorCode code, std::string where, std::string message) {
+  return MakeError(code, std::move(where), std::move(message), {});
+}
+
 // SANE is started by the first user and stopped by the last, so that every listing reads the
 // configuration afresh (a scanner plugged in since is found) while an open scanner keeps it.
 int sane_users = 0;
@@ -56,18 +68,17 @@ class SaneUse {
   SaneUse& operator=(const SaneUse&) = delete;
   ~SaneUse() { Release(); }
 
-  bool Acquire(std::string& error) {
+  Error Acquire() {
     std::lock_guard lock(SaneLock());
     if (sane_users == 0) {
       const SANE_Status status = sane_init(&sane_version, nullptr);
       if (status != SANE_STATUS_GOOD) {
-        error = "스캐너 인터페이스(SANE)를 시작할 수 없습니다: " + StatusText(status);
-        return false;
+        return DeviceError("SANE", "스캐너 인터페이스(SANE)를 시작할 수 없습니다: ", status);
       }
     }
     ++sane_users;
     held_ = true;
-    return true;
+    return {};
   }
 
   void Release() {
@@ -98,16 +109,16 @@ class Device {
  public:
   ~Device() { Close(); }
 
-  bool Open(const PageSourceInfo& scanner, std::string& error) {
-    if (!use_.Acquire(error)) return false;
+  Error Open(const PageSourceInfo& scanner) {
+    if (Error error = use_.Acquire()) return error;
     std::lock_guard lock(SaneLock());
     const SANE_Status status = sane_open(scanner.device_name.c_str(), &handle_);
     if (status != SANE_STATUS_GOOD) {
       handle_ = nullptr;
-      error = "스캐너를 열 수 없습니다 (" + scanner.product_name + "): " + StatusText(status);
-      return false;
+      return DeviceError(scanner.device_name, "스캐너를 열 수 없습니다 (" + scanner.product_name + "): ", status);
     }
-    return true;
+    device_name_ = scanner.device_name;
+    return {};
   }
 
   void Close() {
@@ -121,6 +132,7 @@ class Device {
   }
 
   SANE_Handle handle() const { return handle_; }
+  const std::string& device_name() const { return device_name_; }
 
   // The option of that name that can be set, with its number.
   const SANE_Option_Descriptor* Find(std::string_view name, SANE_Int& number) const {
@@ -203,6 +215,7 @@ class Device {
  private:
   SaneUse use_;
   SANE_Handle handle_ = nullptr;
+  std::string device_name_;
 };
 
 bool IsFeederSource(std::string_view name) {
@@ -239,8 +252,10 @@ std::string PickMode(const std::vector<std::string>& modes, const std::string& w
 // The received frames of one page, converted as they arrive.
 class PageBuilder {
  public:
+  explicit PageBuilder(std::string device_name) : device_name_(std::move(device_name)) {}
+
   // Starts a frame; false with error when its format cannot be taken.
-  bool BeginFrame(const SANE_Parameters& params, std::string& error) {
+  bool BeginFrame(const SANE_Parameters& params, Error& error) {
     params_ = params;
     const bool gray = params.format == SANE_FRAME_GRAY;
     const bool rgb = params.format == SANE_FRAME_RGB;
@@ -248,23 +263,24 @@ class PageBuilder {
                         params.format == SANE_FRAME_BLUE;
     const bool depth_ok = params.depth == 8 || params.depth == 16 || (gray && params.depth == 1);
     if ((!gray && !rgb && !single) || !depth_ok || params.pixels_per_line <= 0 || params.bytes_per_line <= 0) {
-      error = "지원하지 않는 스캔 형식입니다 (형식 " + std::to_string(static_cast<int>(params.format)) + ", " +
-              std::to_string(params.depth) + "비트)";
+      error = ScanError(ErrorCode::kWrongFormat, device_name_,
+                        "지원하지 않는 스캔 형식입니다 (형식 " + std::to_string(static_cast<int>(params.format)) +
+                            ", " + std::to_string(params.depth) + "비트)");
       return false;
     }
     const std::int64_t samples = rgb ? 3 : 1;
     if (static_cast<std::int64_t>(params.bytes_per_line) * 8 <
         static_cast<std::int64_t>(params.pixels_per_line) * samples * params.depth) {
-      error = "스캐너가 보낸 줄의 길이가 맞지 않습니다";
+      error = ScanError(ErrorCode::kBadContent, device_name_, "스캐너가 보낸 줄의 길이가 맞지 않습니다");
       return false;
     }
     if (params.lines > 0 && static_cast<std::int64_t>(params.pixels_per_line) * params.lines > recognition::kMaxPagePixels) {
-      error = "스캔한 쪽이 너무 큽니다";
+      error = ScanError(ErrorCode::kTooLarge, device_name_, "스캔한 쪽이 너무 큽니다");
       return false;
     }
     if (single && !page_.pixels.empty()) {
       if (page_.format != PixelFormat::kBgr24 || page_.width != params.pixels_per_line) {
-        error = "색 채널의 크기가 서로 다릅니다";
+        error = ScanError(ErrorCode::kBadContent, device_name_, "색 채널의 크기가 서로 다릅니다");
         return false;
       }
     } else {
@@ -280,7 +296,7 @@ class PageBuilder {
   }
 
   // Takes bytes of the frame; false with error when the page grows too large.
-  bool Add(const SANE_Byte* data, std::size_t size, std::string& error) {
+  bool Add(const SANE_Byte* data, std::size_t size, Error& error) {
     const std::size_t bpl = static_cast<std::size_t>(params_.bytes_per_line);
     while (size > 0) {
       const std::size_t take = std::min(size, bpl - row_.size());
@@ -327,10 +343,10 @@ class PageBuilder {
     return row[index];
   }
 
-  bool TakeRow(std::string& error) {
+  bool TakeRow(Error& error) {
     if (params_.lines > 0 && line_ >= params_.lines) return true;  // more than announced: ignored
     if (static_cast<std::int64_t>(line_ + 1) * page_.width > recognition::kMaxPagePixels) {
-      error = "스캔한 쪽이 너무 큽니다";
+      error = ScanError(ErrorCode::kTooLarge, device_name_, "스캔한 쪽이 너무 큽니다");
       return false;
     }
     EnsureRow(line_);
@@ -364,6 +380,7 @@ class PageBuilder {
     return true;
   }
 
+  const std::string device_name_;
   SANE_Parameters params_{};
   Page page_;
   std::vector<std::uint8_t> row_;
@@ -378,7 +395,7 @@ class SanePageSource : public PageSource {
   std::optional<SourcePage> Next() override {
     if (done_ || cancelled_) return Finish();
     if (!feeder_ && pages_ == 1) return Finish();
-    PageBuilder builder;
+    PageBuilder builder(device_->device_name());
     for (;;) {  // the frames of one page: one, or three for a three-pass scanner
       SANE_Status status;
       {
@@ -414,7 +431,7 @@ class SanePageSource : public PageSource {
     }
     Page image = builder.Take();
     if (image.height == 0) {
-      error_ = "스캐너가 빈 쪽을 보냈습니다";
+      error_ = ScanError(ErrorCode::kBadContent, device_->device_name(), "스캐너가 빈 쪽을 보냈습니다");
       return Finish();
     }
     ++pages_;
@@ -430,14 +447,16 @@ class SanePageSource : public PageSource {
     if (scanning_) sane_cancel(device_->handle());
   }
 
-  std::string error() const override { return error_; }
+  Error error() const override { return error_; }
   bool MovesPaper() const override { return feeder_; }
 
  private:
   std::optional<SourcePage> Fail(SANE_Status status) {
     if (status != SANE_STATUS_CANCELLED && !cancelled_) {
-      error_ = pages_ == 0 ? "스캔을 시작할 수 없습니다: " + StatusText(status)
-                           : std::to_string(pages_ + 1) + "번째 쪽을 스캔할 수 없습니다: " + StatusText(status);
+      error_ = DeviceError(device_->device_name(),
+                           pages_ == 0 ? "스캔을 시작할 수 없습니다: "
+                                       : std::to_string(pages_ + 1) + "번째 쪽을 스캔할 수 없습니다: ",
+                           status);
     }
     return Finish();
   }
@@ -458,22 +477,22 @@ class SanePageSource : public PageSource {
   bool done_ = false;
   std::atomic<bool> cancelled_ = false;
   std::atomic<bool> scanning_ = false;
-  std::string error_;
+  Error error_;
 };
 
 }  // namespace
 
-std::vector<PageSourceInfo> ListSaneScanners(std::string& error) {
-  error.clear();
-  std::vector<PageSourceInfo> scanners;
+Result<std::vector<PageSourceInfo>> ListSaneScanners() {
+  Result<std::vector<PageSourceInfo>> listed;
+  std::vector<PageSourceInfo>& scanners = listed.value;
   SaneUse use;
-  if (!use.Acquire(error)) return scanners;
+  if ((listed.error = use.Acquire())) return listed;
   std::lock_guard lock(SaneLock());
   const SANE_Device** devices = nullptr;
   const SANE_Status status = sane_get_devices(&devices, SANE_FALSE);
   if (status != SANE_STATUS_GOOD) {
-    error = "스캐너 목록을 읽을 수 없습니다: " + StatusText(status);
-    return scanners;
+    listed.error = DeviceError("SANE", "스캐너 목록을 읽을 수 없습니다: ", status);
+    return listed;
   }
   std::map<std::string, int> uses;
   for (const SANE_Device** device = devices; device && *device; ++device) {
@@ -492,13 +511,13 @@ std::vector<PageSourceInfo> ListSaneScanners(std::string& error) {
   for (PageSourceInfo& info : scanners) {
     if (uses[info.product_name] > 1) info.product_name += " (" + info.device_name + ")";
   }
-  return scanners;
+  return listed;
 }
 
 ScannerCapabilities QuerySaneCapabilities(const PageSourceInfo& scanner) {
   ScannerCapabilities capabilities;
   Device device;
-  if (!device.Open(scanner, capabilities.error)) return capabilities;
+  if ((capabilities.error = device.Open(scanner))) return capabilities;
   capabilities.resolutions = device.Resolutions();
   capabilities.modes = device.StringList(SANE_NAME_SCAN_MODE);
   for (const std::string& entry : device.StringList(SANE_NAME_SCAN_SOURCE)) {
@@ -511,11 +530,10 @@ ScannerCapabilities QuerySaneCapabilities(const PageSourceInfo& scanner) {
   return capabilities;
 }
 
-std::unique_ptr<PageSource> OpenSaneScanner(const PageSourceInfo& scanner, const SourceOptions& options,
-                                            std::string& error) {
-  error.clear();
+Result<std::unique_ptr<PageSource>> OpenSaneScanner(const PageSourceInfo& scanner, const SourceOptions& options) {
+  Result<std::unique_ptr<PageSource>> opened;
   auto device = std::make_unique<Device>();
-  if (!device->Open(scanner, error)) return nullptr;
+  if ((opened.error = device->Open(scanner))) return opened;
   // Source first: the other options may depend on it. Whether pages come from a feeder: the
   // source set, or for a device without that choice its kind.
   bool feeder = Lower(scanner.product_family).find("sheetfed") != std::string::npos;
@@ -528,7 +546,8 @@ std::unique_ptr<PageSource> OpenSaneScanner(const PageSourceInfo& scanner, const
   const std::string mode = PickMode(device->StringList(SANE_NAME_SCAN_MODE), options.mode);
   if (!mode.empty()) device->SetString(SANE_NAME_SCAN_MODE, mode);
   device->SetResolution(options.resolution_dpi);
-  return std::make_unique<SanePageSource>(std::move(device), feeder);
+  opened.value = std::make_unique<SanePageSource>(std::move(device), feeder);
+  return opened;
 }
 
 }  // namespace dapan::reading

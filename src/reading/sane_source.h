@@ -10,13 +10,12 @@
 
 namespace dapan::reading {
 
-// The scanners SANE finds; error set when SANE cannot start.
-std::vector<PageSourceInfo> ListSaneScanners(std::string& error);
+// The scanners SANE finds; the error when SANE cannot start or list them.
+Result<std::vector<PageSourceInfo>> ListSaneScanners();
 
 ScannerCapabilities QuerySaneCapabilities(const PageSourceInfo& scanner);
 
-// Opens the scanner and sets the options it offers. Null with error when it cannot be opened.
-std::unique_ptr<PageSource> OpenSaneScanner(const PageSourceInfo& scanner, const SourceOptions& options,
-                                            std::string& error);
+// Opens the scanner and sets the options it offers. Null with the error when it cannot be opened.
+Result<std::unique_ptr<PageSource>> OpenSaneScanner(const PageSourceInfo& scanner, const SourceOptions& options);
 
 }  // namespace dapan::reading

@@ -22,9 +22,9 @@ TEST(DemoPdf, PagesComeBackFromPopplerAtTheirScanSize) {
   ASSERT_EQ(pdf.error, "");
   testing::TempDir dir;
   testing::WriteFile(dir / "scan.pdf", pdf.bytes);
-  std::string error;
-  const auto pages = reading::PdfPages::Open(dir / "scan.pdf", error);
-  ASSERT_TRUE(pages) << error;
+  const auto opened = reading::PdfPages::Open(dir / "scan.pdf");
+  ASSERT_TRUE(opened.value) << opened.error.Text();
+  const auto& pages = opened.value;
   ASSERT_EQ(pages->count(), 2);
   const reading::SourcePage one = pages->Render(0, 200), two = pages->Render(1, 200);
   ASSERT_TRUE(one.ok() && two.ok());

@@ -46,12 +46,15 @@ struct Seen {
   int page;
   int width;
   bool ok;
+  std::string message = {};  // how a failure's message starts
+  std::string where = {};    // the failure's file (its whole path)
 };
 
 std::vector<Seen> ReadAll(FilePageSource& source) {
   std::vector<Seen> seen;
   while (auto page = source.Next()) {
-    seen.push_back({page->file.filename().string(), page->page, page->image.width, page->ok()});
+    seen.push_back({page->file.filename().string(), page->page, page->image.width, page->ok(), page->error.message,
+                    page->error.where});
   }
   return seen;
 }
@@ -82,9 +85,12 @@ TEST(FilePageSource, FolderInNameOrderWithEveryPage) {
   ASSERT_EQ(seen.size(), 11u);
   const Seen expected[] = {
       {"a.tif", 1, 40, true},  {"a.tif", 2, 20, true},       {"a2.tif", 1, 40, true},
-      {"a2.tif", 2, 0, false}, {"b.png", 1, 50, true},
+      {"a2.tif", 2, 0, false, "TIFF 이미지가 손상되었습니다", (folder / "a2.tif").string()},
+      {"b.png", 1, 50, true},
       {"c.pdf", 1, 100, true}, {"c.pdf", 2, 200, true},  // 100 pixels at 100 DPI render as 200 at 200 DPI
-      {"d.jpg", 0, 0, false},  {"e.txt", 0, 0, false},       {"missing.png", 0, 0, false},
+      {"d.jpg", 0, 0, false, "JPEG 이미지가 손상되었습니다", (folder / "d.jpg").string()},
+      {"e.txt", 0, 0, false, "JPEG, PNG, TIFF, BMP 이미지가 아닙니다", (folder / "e.txt").string()},
+      {"missing.png", 0, 0, false, "파일을 찾을 수 없습니다", (dir / "missing.png").string()},
       {"single.png", 1, 7, true},
   };
   for (std::size_t i = 0; i < seen.size(); ++i) {
@@ -92,6 +98,9 @@ TEST(FilePageSource, FolderInNameOrderWithEveryPage) {
     EXPECT_EQ(seen[i].page, expected[i].page) << i;
     EXPECT_EQ(seen[i].width, expected[i].width) << i;
     EXPECT_EQ(seen[i].ok, expected[i].ok) << i;
+    EXPECT_TRUE(seen[i].message.starts_with(expected[i].message)) << i << " " << seen[i].message;
+    EXPECT_EQ(seen[i].ok, seen[i].message.empty()) << i;
+    EXPECT_EQ(seen[i].where, expected[i].where) << i;
   }
 }
 
@@ -103,6 +112,8 @@ TEST(FilePageSource, UnreadablePdfIsOneFailedEntry) {
   ASSERT_TRUE(page);
   EXPECT_FALSE(page->ok());
   EXPECT_EQ(page->page, 0);
+  EXPECT_EQ(page->error.message, "PDF 파일을 읽을 수 없습니다");
+  EXPECT_EQ(page->error.where, (dir / "bad.pdf").string());
   EXPECT_FALSE(source.Next());
 }
 
@@ -115,7 +126,7 @@ TEST(FilePageSource, PdfSheetReadsLikeTheScan) {
 
   FilePageSource source({dir / "sheet.pdf"});
   auto page = source.Next();
-  ASSERT_TRUE(page && page->ok()) << (page ? page->error : "");
+  ASSERT_TRUE(page && page->ok()) << (page ? page->error.Text() : "");
   EXPECT_EQ(page->image.width, rendered.page.width());
   EXPECT_EQ(page->image.height, rendered.page.height());
   const auto analysis = recognition::MakeAnalysisImage(page->image.view());

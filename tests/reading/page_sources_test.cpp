@@ -36,19 +36,18 @@ std::vector<SourcePage> ReadAll(PageSource& source, int limit = 50) {
 }
 
 PageSourceInfo TestScanner(const std::string& device = "test:0") {
-  std::string error;
-  for (const PageSourceInfo& info : ListPageSources(&error)) {
+  const Result<std::vector<PageSourceInfo>> sources = ListPageSources();
+  for (const PageSourceInfo& info : sources.value) {
     if (info.device_name == device) return info;
   }
-  ADD_FAILURE() << "no SANE test scanner " << device << " (" << error << ")";
+  ADD_FAILURE() << "no SANE test scanner " << device << " (" << sources.error.Text() << ")";
   return {};
 }
 
 std::unique_ptr<PageSource> OpenScanner(const SourceOptions& options) {
-  std::string error;
-  std::unique_ptr<PageSource> source = OpenPageSource(TestScanner(), options, error);
-  EXPECT_TRUE(source) << error;
-  return source;
+  Result<std::unique_ptr<PageSource>> opened = OpenPageSource(TestScanner(), options);
+  EXPECT_TRUE(opened.value) << opened.error.Text();
+  return std::move(opened.value);
 }
 
 TEST(PathList, RoundTripsAwkwardNames) {
@@ -98,11 +97,10 @@ TEST(FileSource, DeliversThePagesAndStopsWhenCancelled) {
   for (const char* name : {"a.png", "b.png", "c.png"}) {
     ASSERT_FALSE(recognition::WriteImageFile(dir / name, recognition::EncodePng(recognition::Image(30, 20))));
   }
-  std::string error;
   SourceOptions options;
   options.files = {dir.path()};
-  std::unique_ptr<PageSource> source = OpenPageSource(PageSourceInfo::ImageFiles(), options, error);
-  ASSERT_TRUE(source) << error;
+  std::unique_ptr<PageSource> source = OpenPageSource(PageSourceInfo::ImageFiles(), options).value;
+  ASSERT_TRUE(source);
   EXPECT_FALSE(source->MovesPaper());
   std::optional<SourcePage> first = source->Next();
   ASSERT_TRUE(first);
@@ -110,22 +108,23 @@ TEST(FileSource, DeliversThePagesAndStopsWhenCancelled) {
   EXPECT_EQ(first->image.width, 30);
   source->Cancel();
   EXPECT_FALSE(source->Next());
-  EXPECT_EQ(source->error(), "");
+  EXPECT_FALSE(source->error());
 
-  source = OpenPageSource(PageSourceInfo::ImageFiles(), options, error);
+  source = OpenPageSource(PageSourceInfo::ImageFiles(), options).value;
   ASSERT_TRUE(source);
   EXPECT_EQ(ReadAll(*source).size(), 3u);
 
   options.files.clear();
-  EXPECT_FALSE(OpenPageSource(PageSourceInfo::ImageFiles(), options, error));
-  EXPECT_EQ(error, "읽을 파일이나 폴더를 고르지 않았습니다");
+  const Result<std::unique_ptr<PageSource>> nothing = OpenPageSource(PageSourceInfo::ImageFiles(), options);
+  EXPECT_FALSE(nothing.value);
+  EXPECT_EQ(nothing.error.message, "읽을 파일이나 폴더를 고르지 않았습니다");
 }
 
 TEST(SaneSources, ListsTheScannersThenTheFileSource) {
   SaneTestScanner scanner;
-  std::string error = "unchanged";
-  const std::vector<PageSourceInfo> sources = ListPageSources(&error);
-  EXPECT_EQ(error, "");
+  const Result<std::vector<PageSourceInfo>> listed = ListPageSources();
+  EXPECT_FALSE(listed.error) << listed.error.Text();
+  const std::vector<PageSourceInfo>& sources = listed.value;
   ASSERT_EQ(sources.size(), 3u);
   // Two scanners of one make and model are told apart by their device names.
   EXPECT_EQ(sources[0].product_name, "Noname frontend-tester (test:0)");
@@ -143,16 +142,16 @@ TEST(SaneSources, ListsTheScannersThenTheFileSource) {
 
 TEST(SaneSources, OneScannerIsNamedByMakeAndModel) {
   SaneTestScanner scanner("number_of_devices 1\n");
-  const std::vector<PageSourceInfo> sources = ListPageSources();
+  const std::vector<PageSourceInfo> sources = ListPageSources().value;
   ASSERT_EQ(sources.size(), 2u);
   EXPECT_EQ(sources[0].product_name, "Noname frontend-tester");
 }
 
 TEST(SaneSources, NoScannerLeavesTheFileSource) {
   SaneTestScanner none("", SaneTestScanner::Backends::kNone);
-  std::string error;
-  const std::vector<PageSourceInfo> sources = ListPageSources(&error);
-  EXPECT_EQ(error, "");
+  const Result<std::vector<PageSourceInfo>> listed = ListPageSources();
+  EXPECT_FALSE(listed.error) << listed.error.Text();
+  const std::vector<PageSourceInfo>& sources = listed.value;
   ASSERT_EQ(sources.size(), 1u);
   EXPECT_EQ(sources[0].kind, PageSourceInfo::Kind::kImageFiles);
 }
@@ -160,7 +159,7 @@ TEST(SaneSources, NoScannerLeavesTheFileSource) {
 TEST(SaneSources, CapabilitiesOfTheTestScanner) {
   SaneTestScanner scanner;
   const ScannerCapabilities caps = QueryScannerCapabilities(TestScanner());
-  EXPECT_EQ(caps.error, "");
+  EXPECT_FALSE(caps.error) << caps.error.Text();
   EXPECT_EQ(caps.modes, (std::vector<std::string>{"Gray", "Color"}));
   EXPECT_TRUE(caps.has_feeder);
   EXPECT_TRUE(caps.has_flatbed);
@@ -169,7 +168,9 @@ TEST(SaneSources, CapabilitiesOfTheTestScanner) {
 
   PageSourceInfo gone = TestScanner();
   gone.device_name = "test:9";
-  EXPECT_TRUE(QueryScannerCapabilities(gone).error.starts_with("스캐너를 열 수 없습니다")) << QueryScannerCapabilities(gone).error;
+  const Error unasked = QueryScannerCapabilities(gone).error;
+  EXPECT_TRUE(unasked.message.starts_with("스캐너를 열 수 없습니다")) << unasked.Text();
+  EXPECT_EQ(unasked.where, "test:9");
 }
 
 TEST(SaneScanning, FeederDeliversPagesUntilItIsEmpty) {
@@ -183,7 +184,7 @@ TEST(SaneScanning, FeederDeliversPagesUntilItIsEmpty) {
   const std::vector<SourcePage> pages = ReadAll(*source);
   // The test feeder holds 10 sheets; the empty feeder after them is the normal end.
   ASSERT_EQ(pages.size(), 10u);
-  EXPECT_EQ(source->error(), "");
+  EXPECT_FALSE(source->error()) << source->error().Text();
   for (std::size_t i = 0; i < pages.size(); ++i) {
     EXPECT_EQ(pages[i].page, static_cast<int>(i) + 1);
     EXPECT_TRUE(pages[i].ok());
@@ -208,7 +209,7 @@ TEST(SaneScanning, FlatbedDeliversOnePage) {
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].image.format, PixelFormat::kGray8);
   EXPECT_EQ(pages[0].image.width, 157);  // 80 mm at 50 DPI
-  EXPECT_EQ(source->error(), "");
+  EXPECT_FALSE(source->error()) << source->error().Text();
 }
 
 // A page as SANE's own scanimage writes it (PNM), expanded to blue, green, red rows.
@@ -305,7 +306,7 @@ TEST(SaneScanning, FramesOfEveryKindMatchScanimage) {
     std::unique_ptr<PageSource> source = OpenScanner(options);
     ASSERT_TRUE(source);
     const std::vector<SourcePage> pages = ReadAll(*source);
-    ASSERT_EQ(pages.size(), 1u) << source->error();
+    ASSERT_EQ(pages.size(), 1u) << source->error().Text();
     const Page& page = pages[0].image;
     EXPECT_EQ(page.format, c.format);
 
@@ -332,11 +333,14 @@ TEST(SaneScanning, AScannerThatCannotBeOpenedSaysWhy) {
   SaneTestScanner scanner;
   SourceOptions options;
   options.resolution_dpi = 25;
-  std::string error;
   PageSourceInfo gone = TestScanner();
   gone.device_name = "test:7";
-  EXPECT_FALSE(OpenPageSource(gone, options, error));
-  EXPECT_TRUE(error.starts_with("스캐너를 열 수 없습니다 (Noname frontend-tester (test:0)): ")) << error;
+  const Result<std::unique_ptr<PageSource>> opened = OpenPageSource(gone, options);
+  EXPECT_FALSE(opened.value);
+  const Error& error = opened.error;
+  EXPECT_EQ(error.code, ErrorCode::kDevice);
+  EXPECT_TRUE(error.message.starts_with("스캐너를 열 수 없습니다 (Noname frontend-tester (test:0)): ")) << error.Text();
+  EXPECT_EQ(error.where, "test:7");
 }
 
 TEST(SaneScanning, CancelStopsAPageBeingRead) {
@@ -355,7 +359,7 @@ TEST(SaneScanning, CancelStopsAPageBeingRead) {
   std::printf("Cancel to the end of Next: %.0f ms\n",
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cancelled).count());
   EXPECT_FALSE(next.get());
-  EXPECT_EQ(source->error(), "");
+  EXPECT_FALSE(source->error()) << source->error().Text();
   EXPECT_FALSE(source->Next());
 }
 

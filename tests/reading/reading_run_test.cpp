@@ -24,10 +24,10 @@ SourcePage Scanned(const recognition::DecodedSheet& content, const recognition::
   return page;
 }
 
-SourcePage Unreadable(std::string error) {
+SourcePage Unreadable(std::string message) {
   SourcePage page;
   page.file = "broken.jpg";
-  page.error = std::move(error);
+  page.error = MakeError(ErrorCode::kWrongFormat, page.file.string(), std::move(message), {});
   return page;
 }
 
@@ -51,7 +51,7 @@ class StackSource : public PageSource {
 // What the run reported, one line per page.
 class Lines : public RunReport {
  public:
-  void Unreadable(const SourcePage& page) override { lines.push_back("unreadable " + page.error); }
+  void Unreadable(const SourcePage& page) override { lines.push_back("unreadable " + page.error.message); }
   void Analysed(const SourcePage&, const AnalyseResult& result, const SheetState& state) override {
     std::string line = std::string(OutcomeName(result.outcome)) + " #" + std::to_string(state.sheet_counter);
     if (result.outcome == SheetOutcome::kStored) line += " " + state.sheet().suhom;

@@ -62,7 +62,7 @@ class JsonLines : public RunReport {
   explicit JsonLines(std::ostream& out) : out_(out) {}
 
   void Unreadable(const SourcePage& page) override {
-    out_ << Start(page) << ", \"outcome\": \"unreadable\", \"problems\": [" << JsonString(page.error) << "]}\n";
+    out_ << Start(page) << ", \"outcome\": \"unreadable\", \"problems\": [" << JsonString(page.error.message) << "]}\n";
   }
 
   void Analysed(const SourcePage& page, const AnalyseResult& result, const SheetState&) override {
@@ -161,37 +161,39 @@ int Read(Context& ctx, const std::vector<std::string>& args) {
   analyse.dialogs = &dialogs;
   analyse.prompter = &prompter;
 
-  std::string error;
-  std::unique_ptr<PageSource> source;
+  Result<std::unique_ptr<PageSource>> opened;
   if (scanner) {
-    const std::optional<PageSourceInfo> found = FindPageSource(ListPageSources(&error), *scanner);
+    const Result<std::vector<PageSourceInfo>> listed = ListPageSources();
+    const std::optional<PageSourceInfo> found = FindPageSource(listed.value, *scanner);
     if (!found || found->kind != PageSourceInfo::Kind::kScanner) {
-      ctx.err << "dapan-cli: no scanner named " << *scanner << (error.empty() ? "" : " (" + error + ")") << "\n";
+      ctx.err << "dapan-cli: no scanner named " << *scanner
+              << (listed.error ? " (" + listed.error.message + ")" : "") << "\n";
       return kExitFailure;
     }
-    source = OpenPageSource(*found, ReadSourceOptions(ctx.settings), error);
+    opened = OpenPageSource(*found, ReadSourceOptions(ctx.settings));
   } else {
     SourceOptions options;
     options.files = inputs;
-    source = OpenPageSource(PageSourceInfo::ImageFiles(), options, error);
+    opened = OpenPageSource(PageSourceInfo::ImageFiles(), options);
   }
-  if (!source) {
-    ctx.err << "dapan-cli: " << error << "\n";
+  if (!opened.value) {
+    ctx.err << "dapan-cli: " << opened.error.message << "\n";
     return kExitFailure;
   }
+  PageSource& source = *opened.value;
   JsonLines lines(ctx.out);
   ReadingRun run(std::move(analyse), lines);
-  run.ReadAll(*source);
+  run.ReadAll(source);
   const RunTally& tally = run.tally();
   for (const ScriptedPrompter::Shown& shown : prompter.shown()) ctx.err << "dapan-cli: " << shown.text << "\n";
   // A scanner that failed ends the run early: say why (the pages read are in).
-  const std::string source_error = source->error();
-  if (!source_error.empty()) ctx.err << "dapan-cli: " << source_error << "\n";
+  const Error source_error = source.error();
+  if (source_error) ctx.err << "dapan-cli: " << source_error.message << "\n";
   ctx.out << "{\"summary\": true, \"pages\": " << tally.pages << ", \"stored\": " << tally.stored
           << ", \"rejected\": " << tally.rejected << ", \"problems\": " << tally.problems
           << ", \"duplicate\": " << tally.duplicate << ", \"unreadable\": " << tally.unreadable
           << ", \"failed\": " << tally.failed << ", \"stopped\": " << (tally.stopped ? "true" : "false") << "}\n";
-  return tally.stopped || !source_error.empty() ? kExitFailure : kExitOk;
+  return tally.stopped || source_error ? kExitFailure : kExitOk;
 }
 
 int Scanners(Context& ctx, const std::vector<std::string>& args) {
@@ -199,15 +201,15 @@ int Scanners(Context& ctx, const std::vector<std::string>& args) {
     ctx.err << "dapan-cli: scanners takes no arguments\nusage: dapan-cli " << kScannersUsage << "\n";
     return kExitUsage;
   }
-  std::string error;
-  for (const PageSourceInfo& info : ListPageSources(&error)) {
+  const Result<std::vector<PageSourceInfo>> listed = ListPageSources();
+  for (const PageSourceInfo& info : listed.value) {
     ctx.out << "{\"name\": " << JsonString(info.product_name) << ", \"kind\": \""
             << (info.kind == PageSourceInfo::Kind::kScanner ? "scanner" : "files") << "\", \"manufacturer\": "
             << JsonString(info.manufacturer) << ", \"family\": " << JsonString(info.product_family)
             << ", \"version\": " << JsonString(info.version_info) << ", \"device\": " << JsonString(info.device_name)
             << "}\n";
   }
-  if (!error.empty()) ctx.err << "dapan-cli: " << error << "\n";
+  if (listed.error) ctx.err << "dapan-cli: " << listed.error.message << "\n";
   return kExitOk;
 }
 

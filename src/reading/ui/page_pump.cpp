@@ -23,7 +23,7 @@ void PagePump::start() {
   wanted_ = true;
   if (!source_) {
     worker_done_ = true;
-    end_error_ = "페이지 원본이 없습니다";
+    end_error_ = MakeError(ErrorCode::kNothingLoaded, {}, "페이지 원본이 없습니다", {});
     QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection);
     return;
   }
@@ -90,7 +90,7 @@ void PagePump::Deliver() {
   // The end: once the worker has stopped (so the source is idle), after cancel() at once, at the
   // end of the stack when the window has taken every page and asks for another.
   if (worker_done_ && (cancelled_ || (wanted_ && ready_.empty()))) {
-    const QString error = cancelled_ ? QString() : QString::fromStdString(end_error_);
+    const QString error = cancelled_ ? QString() : QString::fromStdString(end_error_.message);
     finished_ = true;
     lock.unlock();
     emit finished(error);

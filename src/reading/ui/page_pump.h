@@ -41,7 +41,7 @@ class PagePump : public QObject {
   // On the window thread. The page lives until the handler returns (copy what must stay).
   void pageReady(const dapan::reading::SourcePage& page);
   // On the window thread, once: the run is over; error is empty at the end of the stack and
-  // after cancel(), else why the source failed.
+  // after cancel(), else why the source failed (its message).
   void finished(const QString& error);
 
  private:
@@ -57,7 +57,7 @@ class PagePump : public QObject {
   bool wanted_ = false;           // the window waits for a page
   bool cancelled_ = false;
   bool worker_done_ = false;      // the worker has stopped: end of stack, failure or cancel
-  std::string end_error_;
+  Error end_error_;
   bool started_ = false;
   bool finished_ = false;
   int delivered_ = 0;

@@ -29,27 +29,15 @@ using dapan::ui::Q;
 using dapan::ui::QPath;
 using dapan::ui::U8;
 
-using Lister = std::function<std::vector<reading::PageSourceInfo>(std::string* error)>;
+using Listing = Result<std::vector<reading::PageSourceInfo>>;
+using Lister = std::function<Listing()>;
 
 Lister& SourceLister() {
   static Lister lister;
   return lister;
 }
 
-std::vector<reading::PageSourceInfo> ListSources(std::string* error) {
-  return SourceLister() ? SourceLister()(error) : reading::ListPageSources(error);
-}
-
-struct Listing {
-  std::vector<reading::PageSourceInfo> sources;
-  std::string error;
-};
-
-Listing ListAll() {
-  Listing listing;
-  listing.sources = ListSources(&listing.error);
-  return listing;
-}
+Listing ListAll() { return SourceLister() ? SourceLister()() : reading::ListPageSources(); }
 
 // The one source dialog (or scanner search) open at a time.
 QPointer<QDialog>& OpenDialog() {
@@ -180,12 +168,12 @@ class ChooseSourceDialog : public QDialog {
           if (picked_ && list_->currentRow() >= 0 && list_->currentRow() < static_cast<int>(sources_.size())) {
             current_ = sources_[static_cast<std::size_t>(list_->currentRow())].product_name;
           }
-          Fill(std::move(listing.sources));
+          Fill(std::move(listing.value));
           const bool scanners = std::any_of(sources_.begin(), sources_.end(), [](const reading::PageSourceInfo& s) {
             return s.kind == reading::PageSourceInfo::Kind::kScanner;
           });
           // SANE could not start: scanners need it installed; the files can still be read.
-          status_->setText(!listing.error.empty() ? QStringLiteral("Twain 설치 필요\n") + Q(listing.error)
+          status_->setText(listing.error ? QStringLiteral("Twain 설치 필요\n") + Q(listing.error.message)
                            : scanners         ? QString()
                                               : QStringLiteral("연결된 스캐너가 없습니다."));
           status_->setVisible(!status_->text().isEmpty());
@@ -375,8 +363,8 @@ class SourceSettingsDialog : public QDialog {
         this, [info = info_] { return reading::QueryScannerCapabilities(info); },
         [this, group](reading::ScannerCapabilities& caps) {
           group->setEnabled(true);
-          if (!caps.error.empty()) {
-            status_->setText(Q(caps.error));
+          if (caps.error) {
+            status_->setText(Q(caps.error.message));
             return;
           }
           status_->clear();
@@ -456,12 +444,12 @@ std::unique_ptr<reading::PageSource> StartPageSource(QWidget* parent, const Sett
   } else if (!show_settings) {
     std::optional<Listing> listing = WaitFor<Listing>(parent, QStringLiteral("스캐너를 찾는 중…"), ListAll);
     if (!listing) return nullptr;
-    if (!listing->error.empty()) {
+    if (listing->error) {
       // The remembered scanner needs the scanner interface, which cannot be started.
       dapan::ui::ShowNotice(parent, "Twain 설치 필요");
       return nullptr;
     }
-    info = reading::FindPageSource(listing->sources, remembered);
+    info = reading::FindPageSource(listing->value, remembered);
   }
   if (!info) info = ChooseSource(parent, remembered);
   if (!info) return nullptr;
@@ -473,22 +461,17 @@ std::unique_ptr<reading::PageSource> StartPageSource(QWidget* parent, const Sett
     WriteSourceOptions(settings, options);
   }
 
-  struct Opened {
-    std::unique_ptr<reading::PageSource> source;
-    std::string error;
-  };
+  using Opened = Result<std::unique_ptr<reading::PageSource>>;
   std::optional<Opened> opened = WaitFor<Opened>(parent, QStringLiteral("스캐너를 여는 중…"), [info = *info, options] {
-    Opened result;
-    result.source = reading::OpenPageSource(info, options, result.error);
-    return result;
+    return reading::OpenPageSource(info, options);
   });
   if (!opened) return nullptr;
-  if (!opened->source) {
-    dapan::ui::ShowNotice(parent, opened->error);
+  if (!opened->value) {
+    dapan::ui::ShowNotice(parent, opened->error.message);
     return nullptr;
   }
   reading::RememberSource(settings, *info);
-  return std::move(opened->source);
+  return std::move(opened->value);
 }
 
 void SetSourceListerForTests(Lister lister) { SourceLister() = std::move(lister); }

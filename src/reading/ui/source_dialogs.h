@@ -43,6 +43,6 @@ bool SourceDialogOpen();
 std::unique_ptr<reading::PageSource> StartPageSource(QWidget* parent, const SettingsFile& settings, bool show_settings);
 
 // Tests: replaces the listing of sources (ListPageSources).
-void SetSourceListerForTests(std::function<std::vector<reading::PageSourceInfo>(std::string* error)> lister);
+void SetSourceListerForTests(std::function<Result<std::vector<reading::PageSourceInfo>>()> lister);
 
 }  // namespace dapan::ui

@@ -397,7 +397,7 @@ void TFormImCard::Unreadable(const reading::SourcePage& page) {
   // A file that cannot be read is told and skipped; the run goes on.
   std::string where = page.file.string();
   if (page.page > 0) where += " (" + std::to_string(page.page) + "쪽)";
-  dapan::ui::ShowNotice(this, where + "\n" + page.error);
+  dapan::ui::ShowNotice(this, where + "\n" + page.error.message);
 }
 
 void TFormImCard::Analysed(const reading::SourcePage&, const reading::AnalyseResult& result,

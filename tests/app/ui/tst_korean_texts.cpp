@@ -254,7 +254,7 @@ class TestKoreanTexts : public QObject {
     workspace_ = FormExamWorkspace(dir_.path(), "기말", 0);
     CreateExamFolders(workspace_);
     base_ = basedata::LoadBaseData(dir_.path()).value;
-    ui::SetSourceListerForTests([](std::string*) { return std::vector<reading::PageSourceInfo>{}; });
+    ui::SetSourceListerForTests([] { return Result<std::vector<reading::PageSourceInfo>>(); });
   }
 
   void init() {

@@ -80,10 +80,9 @@ class TestImCard : public QObject {
   static void ReadFiles(TFormImCard& form, const std::vector<std::filesystem::path>& files) {
     SourceOptions options;
     options.files = files;
-    std::string error;
-    std::unique_ptr<PageSource> source = OpenPageSource(PageSourceInfo::ImageFiles(), options, error);
-    QVERIFY2(source, error.c_str());
-    form.StartRun(std::move(source));
+    Result<std::unique_ptr<PageSource>> opened = OpenPageSource(PageSourceInfo::ImageFiles(), options);
+    QVERIFY2(opened.value, opened.error.Text().c_str());
+    form.StartRun(std::move(opened.value));
     QVERIFY(form.scanning());
     QTRY_VERIFY_WITH_TIMEOUT(!form.scanning(), 60000);
   }
@@ -499,8 +498,7 @@ class TestImCard : public QObject {
     });
     SourceOptions options;
     options.files = {dir() / "scan.tif"};
-    std::string error;
-    form->StartRun(OpenPageSource(PageSourceInfo::ImageFiles(), options, error));
+    form->StartRun(OpenPageSource(PageSourceInfo::ImageFiles(), options).value);
     QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 30000);
     QVERIFY(!form->scanning());
     QCOMPARE(form->sheetCounter(), 2);

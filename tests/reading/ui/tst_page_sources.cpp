@@ -73,7 +73,9 @@ class ScriptedSource : public PageSource {
     log_->cancelled = true;
     log_->changed.notify_all();
   }
-  std::string error() const override { return made_ == pages_ ? error_ : std::string(); }
+  Error error() const override {
+    return made_ == pages_ && !error_.empty() ? MakeError(ErrorCode::kDevice, "test:0", error_, {}) : Error();
+  }
   bool MovesPaper() const override { return moves_paper_; }
 
  private:
@@ -153,6 +155,13 @@ PageSourceInfo Scanner(const std::string& name) {
   info.manufacturer = "Maker";
   info.device_name = "fake:" + name;
   return info;
+}
+
+// A listing as ListPageSources gives it; with a message, SANE could not start.
+Result<std::vector<PageSourceInfo>> Listed(std::vector<PageSourceInfo> sources, std::string sane_error = {}) {
+  Result<std::vector<PageSourceInfo>> listed{std::move(sources), {}};
+  if (!sane_error.empty()) listed.error = MakeError(ErrorCode::kDevice, "SANE", std::move(sane_error), {});
+  return listed;
 }
 
 void WritePng(const std::filesystem::path& file, int width) {
@@ -283,15 +292,14 @@ class TestPageSources : public QObject {
   // the notes: pages a second and the longest pause of the window thread's event loop.
   void pumpReadsTheSaneTestFeeder() {
     SaneTestScanner scanner;
-    std::string error;
-    const std::vector<PageSourceInfo> sources = ListPageSources(&error);
+    const std::vector<PageSourceInfo> sources = ListPageSources().value;
     QCOMPARE(sources.size(), std::size_t{3});
     SourceOptions options;
     options.resolution_dpi = 100;
     options.mode = "Color";
-    std::unique_ptr<PageSource> source = OpenPageSource(sources[0], options, error);
-    QVERIFY2(source, error.c_str());
-    PagePump pump(std::move(source));
+    Result<std::unique_ptr<PageSource>> opened = OpenPageSource(sources[0], options);
+    QVERIFY2(opened.value, opened.error.Text().c_str());
+    PagePump pump(std::move(opened.value));
     Received received;
     received.Watch(pump, true);
     QElapsedTimer clock;
@@ -319,10 +327,9 @@ class TestPageSources : public QObject {
   // one selected; select, cancel, and a read button closing it.
   void chooserListsChoosesAndCloses() {
     std::atomic<bool> release = false;
-    ui::SetSourceListerForTests([&release](std::string* error) {
+    ui::SetSourceListerForTests([&release] {
       while (!release) QThread::msleep(2);
-      if (error) error->clear();
-      return std::vector<PageSourceInfo>{Scanner("A"), Scanner("B"), PageSourceInfo::ImageFiles()};
+      return Listed({Scanner("A"), Scanner("B"), PageSourceInfo::ImageFiles()});
     });
     QStringList before;
     QStringList after;
@@ -359,9 +366,8 @@ class TestPageSources : public QObject {
 
   // SANE that cannot start: the dialog still offers the files and says what is missing.
   void chooserWithoutSaneOffersTheFiles() {
-    ui::SetSourceListerForTests([](std::string* error) {
-      *error = "스캐너 인터페이스(SANE)를 시작할 수 없습니다: 잘못된 값입니다";
-      return std::vector<PageSourceInfo>{PageSourceInfo::ImageFiles()};
+    ui::SetSourceListerForTests([] {
+      return Listed({PageSourceInfo::ImageFiles()}, "스캐너 인터페이스(SANE)를 시작할 수 없습니다: 잘못된 값입니다");
     });
     QString status;
     WhenDialog("원본 선택", [&](QDialog* dialog) {
@@ -408,7 +414,7 @@ class TestPageSources : public QObject {
   // The settings dialog of a scanner shows what the device offers and the remembered choice.
   void scannerSettingsShowTheDevicesOptions() {
     SaneTestScanner scanner;
-    const PageSourceInfo test = ListPageSources()[0];
+    const PageSourceInfo test = ListPageSources().value[0];
     SourceOptions options;
     options.resolution_dpi = 210;  // not offered: the nearest, 200
     options.mode = "";
@@ -531,19 +537,15 @@ class TestPageSources : public QObject {
     QCOMPARE(settings_dialogs, 1);
 
     settings.WriteSetting(settings::kScanner, "Noname frontend-tester");
-    ui::SetSourceListerForTests([](std::string* error) {
-      *error = "스캐너 인터페이스(SANE)를 시작할 수 없습니다";
-      return std::vector<PageSourceInfo>{PageSourceInfo::ImageFiles()};
-    });
+    ui::SetSourceListerForTests(
+        [] { return Listed({PageSourceInfo::ImageFiles()}, "스캐너 인터페이스(SANE)를 시작할 수 없습니다"); });
     QVERIFY(!ui::StartPageSource(nullptr, settings, false));
     QCOMPARE(MessageBox::ShownBoxes().size(), 1);
     QCOMPARE(MessageBox::ShownBoxes()[0].text, QStringLiteral("Twain 설치 필요"));
     QCOMPARE(MessageBox::ShownBoxes()[0].caption, QStringLiteral("알림"));
 
     MessageBox::ClearShown();
-    ui::SetSourceListerForTests([](std::string*) {
-      return std::vector<PageSourceInfo>{Scanner("Gone"), PageSourceInfo::ImageFiles()};
-    });
+    ui::SetSourceListerForTests([] { return Listed({Scanner("Gone"), PageSourceInfo::ImageFiles()}); });
     bool second_press = false;
     WhenDialog("원본 선택", [&](QDialog*) { second_press = ui::CloseOpenSourceDialog(); });
     QVERIFY(!ui::StartPageSource(nullptr, settings, true));
