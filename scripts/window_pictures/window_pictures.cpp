@@ -43,12 +43,14 @@
 #include "reading/ui/tform_imedit1.h"
 #include "reading/ui/tform_imedit2.h"
 #include "reading/ui/tform_imedit3.h"
+#include "support/when_dialog.h"
 #include "widgets/message_box.h"
 #include "widgets/tform_imedit5.h"
 
 namespace fs = std::filesystem;
 using namespace dapan;
 using namespace dapan::ui;
+using dapan::testing::WhenDialog;
 
 namespace {
 
@@ -86,26 +88,6 @@ void Shot(QWidget* widget, const char* file) {
 void ScreenShot(const char* file) {
   QTest::qWait(300);
   Save(QGuiApplication::primaryScreen()->grabWindow(0).copy(QRect(QPoint(0, 0), kScreen)), file);
-}
-
-// Runs action once a visible top-level dialog passes the test; polls while a modal loop runs.
-void WhenDialog(std::function<bool(QDialog*)> is_it, std::function<void(QDialog*)> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, is_it, action] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* dialog = qobject_cast<QDialog*>(widget);
-      if (dialog && dialog->isVisible() && is_it(dialog)) {
-        timer->stop();
-        timer->deleteLater();
-        QPointer<QDialog> alive(dialog);
-        action(dialog);
-        if (alive && alive->isVisible()) alive->reject();
-        return;
-      }
-    }
-  });
-  timer->start();
 }
 
 bool Waited(const std::function<bool()>& done, int timeout_ms) {
@@ -223,7 +205,7 @@ void Reading(TFormMenu& menu, const fs::path& dir) {
 }
 
 void SourceDialogs() {
-  WhenDialog([](QDialog* d) { return d->windowTitle() == QStringLiteral("원본 선택"); },
+  WhenDialog(QStringLiteral("원본 선택"),
              [](QDialog* dialog) {
                Waited([dialog] { return dialog->findChild<QListWidget*>("SourceList")->count() > 1; }, 20000);
                Shot(dialog, "source_chooser.png");
@@ -232,13 +214,13 @@ void SourceDialogs() {
   const std::vector<reading::PageSourceInfo> sources = reading::ListPageSources().value;
   if (sources.size() > 1) {  // a scanner besides the image files
     reading::SourceOptions options;
-    WhenDialog([](QDialog* d) { return d->windowTitle() == QStringLiteral("장치 설정 구성"); },
+    WhenDialog(QStringLiteral("장치 설정 구성"),
                [](QDialog* dialog) { Shot(dialog, "source_settings_scanner.png"); });
     EditSourceOptions(nullptr, sources.front(), options);
   }
   reading::SourceOptions options;
   options.files = {"/home/시험실/스캔/1학년", "/home/시험실/스캔/추가분.pdf"};
-  WhenDialog([](QDialog* d) { return d->windowTitle() == QStringLiteral("장치 설정 구성"); },
+  WhenDialog(QStringLiteral("장치 설정 구성"),
              [](QDialog* dialog) { Shot(dialog, "source_settings_files.png"); });
   EditSourceOptions(nullptr, reading::PageSourceInfo::ImageFiles(), options);
 }

@@ -31,8 +31,6 @@ void StoreKeyRows(const KeyRows& rows, KeyRecord& record) {
   }
 }
 
-std::string NormaliseAnswer(std::string_view answer) { return AnswerFromMask(MaskFromAnswer(answer)); }
-
 std::string NormalisePoints(std::string_view answer, std::string_view points) {
   if (MaskFromAnswer(answer) == 0) return {};
   return FormatPoints(ParsePoints(points));

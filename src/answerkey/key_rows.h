@@ -31,9 +31,6 @@ void ShowKeyRecord(const KeyRecord& record, KeyRows& rows);
 // its stored points, rule and area stay (they are ignored while the mask is 0).
 void StoreKeyRows(const KeyRows& rows, KeyRecord& record);
 
-// Canonical answer text: "21" → "12", "6" → "".
-std::string NormaliseAnswer(std::string_view answer);
-
 // Canonical points text of a row: empty when the row has no answer, otherwise the points
 // through ParsePoints and FormatPoints ("2.50" → "2.5", "abc" → "").
 std::string NormalisePoints(std::string_view answer, std::string_view points);

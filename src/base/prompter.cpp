@@ -8,20 +8,25 @@ std::string OfferToOpenQuestion(const std::filesystem::path& file, std::string_v
 }
 
 void ScriptedPrompter::ShowNotice(std::string_view text) {
-  shown_.push_back({"notice", "알림", std::string(text)});
+  shown_.push_back({"notice", "알림", std::string(text), {}, std::string(text)});
 }
 
 void ScriptedPrompter::ShowError(std::string_view text) {
-  shown_.push_back({"error", "오류", std::string(text)});
+  shown_.push_back({"error", "오류", std::string(text), {}, std::string(text)});
+}
+
+void ScriptedPrompter::ShowError(const Error& error) {
+  shown_.push_back({"error", "오류", error.message, {}, error.Text()});
 }
 
 bool ScriptedPrompter::AskYesNo(std::string_view caption, std::string_view question, QuestionIcon icon) {
-  shown_.push_back({"question", std::string(caption), std::string(question), icon});
+  shown_.push_back({"question", std::string(caption), std::string(question), icon, std::string(question)});
   return NextAnswer();
 }
 
 void ScriptedPrompter::OfferToOpen(const std::filesystem::path& file, std::string_view extra) {
-  shown_.push_back({"offer", "확인", OfferToOpenQuestion(file, extra)});
+  const std::string question = OfferToOpenQuestion(file, extra);
+  shown_.push_back({"offer", "확인", question, {}, question});
   NextAnswer();  // a script never opens other applications
 }
 

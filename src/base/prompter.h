@@ -21,9 +21,9 @@ class Prompter {
   virtual void ShowNotice(std::string_view text) = 0;
   // Message box with caption "오류" (table errors).
   virtual void ShowError(std::string_view text) = 0;
-  // An error value as the operator sees it: its message (where and why stay in the value, for
-  // the command line and the logs).
-  void ShowError(const Error& error) { ShowError(std::string_view(error.message)); }
+  // An error value: a window shows its message; the command line prints where and why too
+  // (ScriptedPrompter keeps the whole Text()).
+  virtual void ShowError(const Error& error) { ShowError(std::string_view(error.message)); }
   // Yes/No question with the icon; true for Yes.
   virtual bool AskYesNo(std::string_view caption, std::string_view question, QuestionIcon icon) = 0;
   bool AskYesNo(std::string_view caption, std::string_view question) {
@@ -46,11 +46,12 @@ class ScriptedPrompter : public Prompter {
     std::string caption;
     std::string text;
     QuestionIcon icon = QuestionIcon::kQuestion;  // of a question
+    std::string printed;  // what the command line prints: the text, an error value's Text()
   };
 
   void ShowNotice(std::string_view text) override;
   void ShowError(std::string_view text) override;
-  using Prompter::ShowError;
+  void ShowError(const Error& error) override;
   using Prompter::AskYesNo;
   bool AskYesNo(std::string_view caption, std::string_view question, QuestionIcon icon) override;
   void OfferToOpen(const std::filesystem::path& file, std::string_view extra) override;

@@ -77,8 +77,7 @@ int SheetRecord::SubjectsTaken() const { return ParseInt(ungsi); }
 std::string RecordKey(int department, std::string_view student_number) {
   char code[16];
   std::snprintf(code, sizeof code, "%02d", department);
-  while (!student_number.empty() && student_number.back() == ' ') student_number.remove_suffix(1);
-  return code + std::string(student_number);
+  return code + std::string(TrimTrailingBlanks(student_number));
 }
 
 }  // namespace dapan

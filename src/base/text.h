@@ -24,6 +24,10 @@ int ParseInt(std::string_view text);
 // Removes blanks, tabs, CR and LF from both ends.
 std::string_view TrimBlanks(std::string_view text);
 
+// Removes the blanks (' ') at the end: the padding of a fixed-width field. Works on UTF-8 and on
+// code-page-949 text alike, as no byte of a double-byte character is a blank.
+std::string_view TrimTrailingBlanks(std::string_view text);
+
 // The n-th token (1-based) of line, tokens ending at separator or at the end of the line; CR and
 // LF are ignored wherever they stand. Empty when the line has fewer tokens.
 std::string GetToken(std::string_view line, char separator, int n);

@@ -17,7 +17,10 @@ class LockedPrompter : public Prompter {
     std::lock_guard lock(mutex_);
     inner_.ShowError(text);
   }
-  using Prompter::ShowError;
+  void ShowError(const Error& error) override {
+    std::lock_guard lock(mutex_);
+    inner_.ShowError(error);
+  }
   using Prompter::AskYesNo;
   bool AskYesNo(std::string_view caption, std::string_view question, QuestionIcon icon) override {
     std::lock_guard lock(mutex_);

@@ -27,17 +27,18 @@ std::unordered_map<std::string, const PreviousScoreRow*> IndexRoster(const std::
   return index;
 }
 
+// The record's texts are UTF-8, already cut to their fields' widths where the table was read:
+// only the padding goes (a byte cut here could end inside a character).
 Examinee ReadExaminee(const SheetRecord& sheet) {
   Examinee e;
-  e.department = CopyTrimmed(sheet.hakgwa, 2);
-  e.grade = CopyTrimmed(sheet.hak, 1);
-  e.student = CopyTrimmed(sheet.suhom, 10);
-  e.origin = CopyTrimmed(sheet.chul, 1);
-  e.sex = CopyTrimmed(sheet.sex, 1);
-  e.residence = CopyTrimmed(sheet.city, 1);
-  e.name = sheet.name;
-  while (!e.name.empty() && e.name.back() == ' ') e.name.pop_back();
-  e.image = CopyTrimmed(sheet.image1, 50);
+  e.department = TrimTrailingBlanks(sheet.hakgwa);
+  e.grade = TrimTrailingBlanks(sheet.hak);
+  e.student = TrimTrailingBlanks(sheet.suhom);
+  e.origin = TrimTrailingBlanks(sheet.chul);
+  e.sex = TrimTrailingBlanks(sheet.sex);
+  e.residence = TrimTrailingBlanks(sheet.city);
+  e.name = TrimTrailingBlanks(sheet.name);
+  e.image = TrimTrailingBlanks(sheet.image1);
   e.department_number = ParseInt(e.department);
 
   // Subjects taken: the subject mask; anything outside 0-7 takes none.

@@ -163,14 +163,14 @@ std::optional<AnalyseResult> Analysis::ResolveDuplicates(SheetTable& table) {
 AnalyseResult Analysis::DuplicatesAndStore() {
   const std::filesystem::path index_file = sheettable::IndexFileFor(context_.table_file);
   if (!FileExistsReadable(context_.table_file)) {
-    if (Error error = sheettable::CreateSheetTable(context_.table_file, index_file)) return Failed(context_, error.message);
+    if (Error error = sheettable::CreateSheetTable(context_.table_file, index_file)) return Failed(context_, error.Text());
   }
   // A table that cannot be opened fails every further sheet the same way, so the run stops.
   auto [table, error] = SheetTable::Open(context_.table_file, context_.table_options);
   if (error) {
-    context_.prompter->ShowError(error.message);
+    context_.prompter->ShowError(error);
     AnalyseResult failed = Failed(context_, {});
-    failed.problems = {error.message};
+    failed.problems = {error.Text()};
     return failed;
   }
   table->SelectTag(sheettable::SheetTag::kHakbun);

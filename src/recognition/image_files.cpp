@@ -51,9 +51,10 @@ Error ImageError(std::string message, std::string detail) {
 Result<std::string> ReadPictureFile(const std::filesystem::path& file) {
   Result<std::string> read = ReadWholeFile(file);
   if (read.error) {
-    // Shown beside the file's name: the sentence need not repeat it.
+    // Shown beside the file's name: neither the sentence nor where repeats it.
     std::error_code ec;
     read.error.message = std::filesystem::is_directory(file, ec) ? "파일이 아니라 폴더입니다" : "파일을 열 수 없습니다";
+    read.error.where.clear();
   }
   return read;
 }

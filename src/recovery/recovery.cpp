@@ -54,7 +54,8 @@ RecoveryResult RecoverTable(const ExamWorkspace& workspace, Prompter& prompter) 
   }
   CloseSheetTable(table);
   if (Error error = WriteFileSafely(text_file, text)) {
-    prompter.ShowError(text_file.string() + " 파일을 만들 수 없습니다");
+    error.message = text_file.string() + " 파일을 만들 수 없습니다";
+    prompter.ShowError(error);
     return result;
   }
   result.dumped = true;
@@ -65,11 +66,16 @@ RecoveryResult RecoverTable(const ExamWorkspace& workspace, Prompter& prompter) 
   const Result<std::string> read_back = ReadWholeFile(text_file);
   const std::string& stored = read_back.value;
   if (read_back.error || stored != text) {
-    prompter.ShowError(text_file.string() + " 파일을 읽을 수 없습니다");
+    Error error = read_back.error ? read_back.error
+                                  : MakeError(ErrorCode::kBadContent, text_file.string(), {},
+                                              "다시 읽은 내용이 쓴 것과 다릅니다");
+    error.message = text_file.string() + " 파일을 읽을 수 없습니다";
+    prompter.ShowError(error);
     return result;
   }
   if (Error error = CreateSheetTable(workspace.table_file, workspace.index_file)) {
-    prompter.ShowError(workspace.table_file.string() + " 파일을 만들 수 없습니다");
+    error.message = workspace.table_file.string() + " 파일을 만들 수 없습니다";
+    prompter.ShowError(error);
     return result;
   }
   OpenResult reopened = SheetTable::Open(workspace.table_file);

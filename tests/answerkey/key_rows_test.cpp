@@ -25,8 +25,8 @@ TEST(KeyRows, QuestionWithoutAnswerKeepsItsStoredPointsRuleAndArea) {
 }
 
 TEST(KeyRows, NormalisationOfCellsAndTotal) {
-  EXPECT_EQ(NormaliseAnswer("21"), "12");
-  EXPECT_EQ(NormaliseAnswer("6"), "");
+  EXPECT_EQ(NormalAnswer("21"), "12");
+  EXPECT_EQ(NormalAnswer("6"), "");
   EXPECT_EQ(NormalisePoints("1", "2.50"), "2.5");
   EXPECT_EQ(NormalisePoints("1", "abc"), "");
   EXPECT_EQ(NormalisePoints("6", "4"), "");  // points of a question without an answer vanish

@@ -69,6 +69,20 @@ TEST(ScoringPass, SubjectsTakenFromTheMask) {
   }
 }
 
+// Texts come from the table already cut to their widths, in UTF-8: a Korean student number that
+// fills its 10 bytes of code page 949 takes 15 bytes here and must reach the results whole.
+TEST(ScoringPass, KoreanTextsKeepEveryCharacterAndLoseOnlyTheirPadding) {
+  ScoringInput input = FiveDepartments();
+  SheetRecord sheet = Sheet("01", "가나다라마", "7");
+  sheet.name = "홍길동    ";
+  sheet.image1 = "01_가나다라마_0308_14.jpg          ";
+  input.sheets = {sheet};
+  const ScoringResult r = RunScoringPass(input);
+  EXPECT_EQ(r.examinees[0].student, "가나다라마");
+  EXPECT_EQ(r.examinees[0].name, "홍길동");
+  EXPECT_EQ(r.examinees[0].image, "01_가나다라마_0308_14.jpg");
+}
+
 TEST(ScoringPass, CompetitionRanksAndDepartmentRanks) {
   ScoringInput input = FiveDepartments();
   // 국어 only, 3.50 points a question and 14 for the first: all right = 80.50, all but the first

@@ -242,7 +242,7 @@ void TFormJungdap::CellEdited(int row, int column) {
   QTableWidgetItem* item = EditGridItem(key_grid_, row, column);
   switch (column) {
     case kAnswer:
-      key_row.answer = answerkey::NormaliseAnswer(U8(item->text()));
+      key_row.answer = NormalAnswer(U8(item->text()));
       break;
     case kPoints:
       key_row.points = answerkey::NormalisePoints(key_row.answer, U8(item->text()));

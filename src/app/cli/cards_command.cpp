@@ -59,7 +59,7 @@ int Cards(Context& ctx, const std::vector<std::string>& words) {
     }
   }
   for (const auto& shown : prompter.shown()) {
-    if (shown.kind != "question") ctx.err << shown.caption << ": " << shown.text << "\n";
+    if (shown.kind != "question") ctx.err << shown.caption << ": " << shown.printed << "\n";
   }
   if (!result || outcome.template_missing || outcome.failed || (!args->pdf.empty() && !pdf_written)) {
     return kExitFailure;

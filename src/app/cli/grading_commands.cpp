@@ -12,7 +12,7 @@ namespace {
 // Shows the notices a job raises on the error stream.
 void ReportShown(const ScriptedPrompter& prompter, std::ostream& err) {
   for (const auto& shown : prompter.shown()) {
-    if (shown.kind != "offer") err << shown.caption << ": " << shown.text << "\n";
+    if (shown.kind != "offer") err << shown.caption << ": " << shown.printed << "\n";
   }
 }
 

@@ -98,7 +98,7 @@ int Items(Context& ctx, const std::vector<std::string>& args) {
   }
   ScriptedPrompter prompter;
   const auto result = grading::ScoreExam(ctx.workspace, LoadBaseDataTelling(ctx), prompter);
-  for (const auto& shown : prompter.shown()) ctx.err << shown.caption << ": " << shown.text << "\n";
+  for (const auto& shown : prompter.shown()) ctx.err << shown.caption << ": " << shown.printed << "\n";
   if (!result) return kExitFailure;
 
   const grading::ItemAnalysis analysis = grading::AnalyseItems(*result);

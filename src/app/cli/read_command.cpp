@@ -167,7 +167,7 @@ int Read(Context& ctx, const std::vector<std::string>& args) {
     const std::optional<PageSourceInfo> found = FindPageSource(listed.value, *scanner);
     if (!found || found->kind != PageSourceInfo::Kind::kScanner) {
       ctx.err << "dapan-cli: no scanner named " << *scanner
-              << (listed.error ? " (" + listed.error.message + ")" : "") << "\n";
+              << (listed.error ? " (" + listed.error.Text() + ")" : "") << "\n";
       return kExitFailure;
     }
     opened = OpenPageSource(*found, ReadSourceOptions(ctx.settings));
@@ -177,7 +177,7 @@ int Read(Context& ctx, const std::vector<std::string>& args) {
     opened = OpenPageSource(PageSourceInfo::ImageFiles(), options);
   }
   if (!opened.value) {
-    ctx.err << "dapan-cli: " << opened.error.message << "\n";
+    ctx.err << "dapan-cli: " << opened.error.Text() << "\n";
     return kExitFailure;
   }
   PageSource& source = *opened.value;
@@ -185,10 +185,10 @@ int Read(Context& ctx, const std::vector<std::string>& args) {
   ReadingRun run(std::move(analyse), lines);
   run.ReadAll(source);
   const RunTally& tally = run.tally();
-  for (const ScriptedPrompter::Shown& shown : prompter.shown()) ctx.err << "dapan-cli: " << shown.text << "\n";
+  for (const ScriptedPrompter::Shown& shown : prompter.shown()) ctx.err << "dapan-cli: " << shown.printed << "\n";
   // A scanner that failed ends the run early: say why (the pages read are in).
   const Error source_error = source.error();
-  if (source_error) ctx.err << "dapan-cli: " << source_error.message << "\n";
+  if (source_error) ctx.err << "dapan-cli: " << source_error.Text() << "\n";
   ctx.out << "{\"summary\": true, \"pages\": " << tally.pages << ", \"stored\": " << tally.stored
           << ", \"rejected\": " << tally.rejected << ", \"problems\": " << tally.problems
           << ", \"duplicate\": " << tally.duplicate << ", \"unreadable\": " << tally.unreadable
@@ -209,7 +209,7 @@ int Scanners(Context& ctx, const std::vector<std::string>& args) {
             << ", \"version\": " << JsonString(info.version_info) << ", \"device\": " << JsonString(info.device_name)
             << "}\n";
   }
-  if (listed.error) ctx.err << "dapan-cli: " << listed.error.message << "\n";
+  if (listed.error) ctx.err << "dapan-cli: " << listed.error.Text() << "\n";
   return kExitOk;
 }
 

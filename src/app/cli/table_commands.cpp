@@ -52,7 +52,7 @@ int Recover(Context& ctx, const std::vector<std::string>& args) {
   }
   ScriptedPrompter prompter;
   const recovery::RecoveryResult result = recovery::RecoverTable(ctx.workspace, prompter);
-  for (const auto& shown : prompter.shown()) (shown.kind == "error" ? ctx.err : ctx.out) << shown.text << "\n";
+  for (const auto& shown : prompter.shown()) (shown.kind == "error" ? ctx.err : ctx.out) << shown.printed << "\n";
   return result.rebuilt ? kExitOk : kExitFailure;
 }
 

@@ -12,7 +12,7 @@
 #include <map>
 #include <tiffio.h>
 
-#include "../../support/message_boxes.h"
+#include "support/message_boxes.h"
 #include "../../support/temp_dir.h"
 #include "../clean_sheet.h"
 #include "../pdf_writer.h"

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
@@ -22,6 +21,7 @@
 #include "reading/ui/page_pump.h"
 #include "reading/ui/source_dialogs.h"
 #include "recognition/image_files.h"
+#include "support/when_dialog.h"
 #include "widgets/message_box.h"
 
 using namespace dapan;
@@ -29,6 +29,7 @@ using namespace dapan::reading;
 using dapan::ui::PagePump;
 using dapan::testing::SaneTestScanner;
 using dapan::testing::TempDir;
+using dapan::testing::WhenDialog;
 using dapan::ui::FileDialog;
 using dapan::ui::MessageBox;
 
@@ -121,27 +122,6 @@ struct Received {
     });
   }
 };
-
-// Runs action on the first visible top-level dialog titled title, from inside its event loop.
-void WhenDialog(const QString& title, std::function<void(QDialog*)> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, title, action] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* dialog = qobject_cast<QDialog*>(widget);
-      if (dialog && dialog->isVisible() && dialog->windowTitle() == title) {
-        timer->stop();
-        timer->deleteLater();
-        QPointer<QDialog> alive(dialog);
-        action(dialog);
-        // An action that failed half-way leaves the dialog open: close it, so the test goes on.
-        if (alive && alive->isVisible()) alive->reject();
-        return;
-      }
-    }
-  });
-  timer->start();
-}
 
 QStringList Items(QListWidget* list) {
   QStringList items;
