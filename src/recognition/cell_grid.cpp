@@ -6,13 +6,18 @@
 namespace dapan::recognition {
 namespace {
 constexpr double kFar = 1e8;
+
+double RowOffset(const GridGeometry& geometry, int r) {
+  // trunc, not floor: the offset rounds half up for the positive values a sheet has.
+  return -static_cast<double>(geometry.row_start) + std::trunc(geometry.row_pitch * (r - 1) + 0.5) + 35;
+}
+
+// Absurd settings put cells far outside any image; keep them in the int range.
+double InRange(double rows) { return std::isfinite(rows) ? std::clamp(rows, -kFar, kFar) : kFar; }
+
 }  // namespace
 
-double CellRowOffset(const GridGeometry& geometry, int r) {
-  // trunc, not floor: the offset rounds half up for the positive values a sheet has.
-  const double offset = -static_cast<double>(geometry.row_start) + std::trunc(geometry.row_pitch * (r - 1) + 0.5) + 35;
-  return std::isfinite(offset) ? std::clamp(offset, -kFar, kFar) : kFar;
-}
+double CellRowOffset(const GridGeometry& geometry, int r) { return InRange(RowOffset(geometry, r)); }
 
 CellGrid BuildCellGrid(const MarkTable& marks, const GridGeometry& geometry) {
   CellGrid grid;
@@ -28,13 +33,11 @@ CellGrid BuildCellGrid(const MarkTable& marks, const GridGeometry& geometry) {
     column[0].top = baseline - 8;
     column[0].bottom = baseline;
     for (int r = 1; r <= kCellRows; ++r) {
-      // trunc, not floor: the offset rounds half up for the positive values a sheet has.
-      const double offset = std::trunc(geometry.row_pitch * (r - 1) + 0.5);
-      const double top = static_cast<double>(baseline) - geometry.row_start + offset + 35;
-      // Absurd settings put cells far outside any image; keep them in the int range.
-      const int clamped = static_cast<int>(std::isfinite(top) ? std::clamp(top, -kFar, kFar) : kFar);
-      column[static_cast<std::size_t>(r)].top = clamped;
-      column[static_cast<std::size_t>(r)].bottom = clamped + kCellHeight - 1;
+      // Clamped after adding the baseline: every cell pushed to the far edge lands on the same
+      // row, whatever its mark's baseline.
+      const int top = static_cast<int>(InRange(baseline + RowOffset(geometry, r)));
+      column[static_cast<std::size_t>(r)].top = top;
+      column[static_cast<std::size_t>(r)].bottom = top + kCellHeight - 1;
     }
   }
   return grid;
