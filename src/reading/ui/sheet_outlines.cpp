@@ -51,8 +51,7 @@ QImage CorrectionPicture(const reading::SheetState& state) {
     for (int m = 1; m <= Marks(r); ++m) {
       const recognition::Cell& cell = r.grid.cell(m, row);
       if (row == 0) {
-        const recognition::TimingMark& mark = r.marks.mark(m);
-        Outline(picture, {mark.left - add_width, cell.top, mark.right + add_width, cell.bottom}, kWhite);
+        Outline(picture, {cell.left - add_width, cell.top, cell.right + add_width, cell.bottom}, kWhite);
       } else if (cell.state != CellState::kNotSampled) {
         QRgb colour = cell.state == CellState::kMarked ? kRed : kSilver;
         if (recognition::IsDoubtful(cell.dark, r.params.min_dark)) colour = kDoubtfulOutline;
@@ -71,13 +70,10 @@ QImage RejectionPicture(reading::SheetState& state) {
   for (int row = 0; row <= kCellRows; ++row) {
     const int margin = row == 0 ? 0 : r.params.add_height;
     for (int m = 1; m <= Marks(r); ++m) {
-      const recognition::TimingMark& mark = r.marks.mark(m);
       const recognition::Cell& cell = r.grid.cell(m, row);
       const bool marked = row > 0 && sampler.IsMarked(m, row);
       // Cells carry their own columns: on a turned page they drift sideways from their mark.
-      const int left = row == 0 ? mark.left : cell.left;
-      const int right = row == 0 ? mark.right : cell.right;
-      Outline(picture, {left - add_width, cell.top - margin, right + add_width, cell.bottom + margin},
+      Outline(picture, {cell.left - add_width, cell.top - margin, cell.right + add_width, cell.bottom + margin},
               marked ? kRed : kSilver);
     }
   }
@@ -87,11 +83,8 @@ QImage RejectionPicture(reading::SheetState& state) {
 std::optional<CellPosition> CellAt(const recognition::SheetRecognition& r, QPoint p) {
   for (int row = 0; row <= kCellRows; ++row) {
     for (int m = 1; m <= Marks(r); ++m) {
-      const recognition::TimingMark& mark = r.marks.mark(m);
       const recognition::Cell& cell = r.grid.cell(m, row);
-      const int left = row == 0 ? mark.left : cell.left;
-      const int right = row == 0 ? mark.right : cell.right;
-      if (p.x() >= left && p.x() <= right && p.y() >= cell.top && p.y() <= cell.bottom) {
+      if (p.x() >= cell.left && p.x() <= cell.right && p.y() >= cell.top && p.y() <= cell.bottom) {
         return CellPosition{m, row};
       }
     }

@@ -31,7 +31,7 @@ struct CellPosition {
   friend bool operator==(const CellPosition&, const CellPosition&) = default;
 };
 
-// The first cell, rows 0..45 and within a row marks 1..count, whose mark columns and cell rows
+// The first cell, rows 0..45 and within a row marks 1..count, whose own columns and rows
 // (without the margins) hold the image point.
 std::optional<CellPosition> CellAt(const recognition::SheetRecognition& recognition, QPoint image_point);
 
