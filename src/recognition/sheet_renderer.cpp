@@ -142,7 +142,7 @@ std::vector<CellRef> PrintedCells() {
   for (int i = 0; i < 2; ++i) cells.push_back({16, 42 + i, i + 1});   // DONG2
   for (int s = 1; s <= kSubjectCount; ++s) {
     for (int q = 1; q <= kQuestionCount; ++q) {
-      for (int option = 1; option <= kOptionCount; ++option) cells.push_back({21 - 5 * s - option, 4 + 2 * q, option});
+      for (int option = 1; option <= kOptionCount; ++option) cells.push_back({AnswerMark(s, option), AnswerRow(q), option});
     }
   }
   return cells;
@@ -181,8 +181,8 @@ std::vector<CellRef> MarkedCells(const DecodedSheet& c, Random& random) {
   for (int s = 1; s <= kSubjectCount; ++s) {
     for (int q = 1; q <= kQuestionCount; ++q) {
       const int mask = MaskFromAnswer(c.answers[static_cast<std::size_t>(s - 1)][static_cast<std::size_t>(q - 1)]);
-      for (int option = 1; option <= 5; ++option) {
-        if (mask & (1 << (option - 1))) marked.push_back({21 - 5 * s - option, 4 + 2 * q});
+      for (int option = 1; option <= kOptionCount; ++option) {
+        if (mask & (1 << (option - 1))) marked.push_back({AnswerMark(s, option), AnswerRow(q)});
       }
     }
   }
@@ -202,9 +202,9 @@ void DrawForm(Canvas& canvas, int width) {
   // Question numbers beside each answer block.
   for (int s = 1; s <= kSubjectCount; ++s) {
     for (int q = 1; q <= kQuestionCount; ++q) {
-      const double x = MarkLeft(width, 20 - 5 * s) - 4.5;  // in the gap left of option 1
-      if (q >= 10) canvas.Digit(q / 10, x - 6, CellY(4 + 2 * q), 1, kDropOut);
-      canvas.Digit(q % 10, x, CellY(4 + 2 * q), 1, kDropOut);
+      const double x = MarkLeft(width, AnswerMark(s, 1)) - 4.5;  // in the gap left of option 1
+      if (q >= 10) canvas.Digit(q / 10, x - 6, CellY(AnswerRow(q)), 1, kDropOut);
+      canvas.Digit(q % 10, x, CellY(AnswerRow(q)), 1, kDropOut);
     }
   }
   for (const CellRef& cell : PrintedCells()) {
