@@ -34,6 +34,15 @@ void Field(std::string& out, std::string_view key, std::string_view value) {
   out += JsonString(value);
 }
 
+// Fixed decimals; a value that rounds to zero is written as zero, never "-0.00".
+std::string Number(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  std::string s = text;
+  if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
 }  // namespace
 
 std::string JsonString(std::string_view text) {
@@ -65,7 +74,8 @@ std::string JsonString(std::string_view text) {
 }
 
 std::string PageJson(std::string_view file, int page, int marks, const std::vector<std::string>& problems,
-                     const DecodedSheet* sheet, const std::vector<DoubtfulCell>& doubtful) {
+                     const DecodedSheet* sheet, const std::vector<DoubtfulCell>& doubtful,
+                     const PageGeometry* geometry) {
   std::string out = "{\"file\": " + JsonString(file) + ", \"page\": " + std::to_string(page) +
                     ", \"marks\": " + std::to_string(marks) + ", \"problems\": [";
   for (std::size_t i = 0; i < problems.size(); ++i) {
@@ -108,25 +118,14 @@ std::string PageJson(std::string_view file, int page, int marks, const std::vect
     }
     out += "]";
   }
+  if (geometry && geometry->measured) {
+    out += ", \"geometry\": {\"skew\": " + Number(geometry->skew, 2) + ", \"scale_x\": " + Number(geometry->scale_x, 4) +
+           ", \"scale_y\": " + Number(geometry->scale_y, 4) + ", \"offset_x\": " + Number(geometry->offset_x, 1) +
+           ", \"offset_y\": " + Number(geometry->offset_y, 1) + ", \"straight\": " + (geometry->straight ? "true" : "false") +
+           "}";
+  }
   out += "}";
   return out;
-}
-
-void AddGeometryJson(std::string& page_json, const PageGeometry& geometry) {
-  if (!geometry.measured || page_json.empty() || page_json.back() != '}') return;
-  auto number = [](double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string s = text;
-    // No "-0.00": a value that rounds to zero is written as zero.
-    if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-    return s;
-  };
-  page_json.pop_back();
-  page_json += ", \"geometry\": {\"skew\": " + number(geometry.skew, 2) +
-               ", \"scale_x\": " + number(geometry.scale_x, 4) + ", \"scale_y\": " + number(geometry.scale_y, 4) +
-               ", \"offset_x\": " + number(geometry.offset_x, 1) + ", \"offset_y\": " + number(geometry.offset_y, 1) +
-               ", \"straight\": " + (geometry.straight ? "true" : "false") + "}}";
 }
 
 std::string FileErrorJson(std::string_view file, std::string_view error) {

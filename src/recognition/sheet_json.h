@@ -16,14 +16,13 @@ namespace dapan::recognition {
 std::string JsonString(std::string_view text);
 
 // {"file": …, "page": …, "marks": …, "problems": […]} and, when sheet is given, every field;
-// last "doubtful": [{"mark": …, "row": …, "dark": …}, …] when any cell is doubtful (a cell
-// with a negative count is written without "dark": the renderer's truth knows no count).
+// then "doubtful": [{"mark": …, "row": …, "dark": …}, …] when any cell is doubtful (a cell
+// with a negative count is written without "dark": the renderer's truth knows no count);
+// last "geometry": {"skew": degrees, "scale_x", "scale_y", "offset_x", "offset_y" (analysis
+// pixels), "straight"} when geometry is given and was measured.
 std::string PageJson(std::string_view file, int page, int marks, const std::vector<std::string>& problems,
-                     const DecodedSheet* sheet, const std::vector<DoubtfulCell>& doubtful = {});
-
-// Adds "geometry": {"skew": degrees, "scale_x", "scale_y", "offset_x", "offset_y" (analysis
-// pixels), "straight"} as the last member of a PageJson object; nothing when it was not measured.
-void AddGeometryJson(std::string& page_json, const PageGeometry& geometry);
+                     const DecodedSheet* sheet, const std::vector<DoubtfulCell>& doubtful = {},
+                     const PageGeometry* geometry = nullptr);
 
 // {"file": …, "error": …}
 std::string FileErrorJson(std::string_view file, std::string_view error);

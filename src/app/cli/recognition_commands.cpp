@@ -62,10 +62,9 @@ void DecodeFile(Context& ctx, const std::string& name, const RecognitionSettings
     page = Page();
     const SheetRecognition r = RecognizeSheet(analysis, settings);
     const std::vector<DoubtfulCell> doubtful = r.decoded ? DoubtfulCells(r.grid, r.params.min_dark) : std::vector<DoubtfulCell>{};
-    std::string line = PageJson(name, pages.pages_read(), r.marks.count(), r.problems.items(),
-                                r.decoded ? &r.sheet : nullptr, doubtful);
-    AddGeometryJson(line, r.geometry);
-    ctx.out << line << "\n";
+    ctx.out << PageJson(name, pages.pages_read(), r.marks.count(), r.problems.items(), r.decoded ? &r.sheet : nullptr,
+                        doubtful, &r.geometry)
+            << "\n";
   }
   if (pages.error()) ctx.out << FileErrorJson(name, pages.error().Text()) << "\n";
   ctx.out.flush();
