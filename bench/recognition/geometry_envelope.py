@@ -17,12 +17,7 @@ CLI = os.environ.get("DAPAN_CLI", "dapan-cli")
 FIELDS = ("HAKGWA", "HAK", "SUHOM", "UNGSI", "CHUL", "SEX", "CITY", "DONG1", "DONG2", "answers")
 
 
-def steps(first, last, step):
-    n = round((last - first) / step)
-    return [round(first + i * step, 4) for i in range(n + 1)]
-
-
-# Around the edges of what is read; steps(...) lists give finer sweeps when there is time.
+# Around the edges of what is read.
 SWEEPS = [
     ("turn (degrees)", "--rotation", [-3, -2.6, -2.5, -2.3, -2, 0, 2, 2.3, 2.5, 2.6, 2.8, 3], []),
     ("scale", "--scale", [0.93, 0.94, 0.95, 0.96, 0.97, 1, 1.03, 1.04, 1.05, 1.06], []),
