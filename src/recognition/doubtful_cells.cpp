@@ -3,6 +3,12 @@
 #include <algorithm>
 
 namespace dapan::recognition {
+namespace {
+
+struct DoubtBand {
+  int low = 0;   // inclusive
+  int high = 0;  // exclusive; high <= low: no doubtful count
+};
 
 DoubtBand DoubtBandFor(int min_dark) {
   if (min_dark <= 0) return {};
@@ -10,6 +16,8 @@ DoubtBand DoubtBandFor(int min_dark) {
   const long long high = std::min<long long>(3LL * min_dark, kDoubtCeiling);
   return {static_cast<int>(std::min<long long>(low, kDoubtCeiling)), static_cast<int>(high)};
 }
+
+}  // namespace
 
 bool IsDoubtful(int dark, int min_dark) {
   const DoubtBand band = DoubtBandFor(min_dark);

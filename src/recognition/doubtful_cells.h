@@ -17,11 +17,6 @@ inline constexpr int kDoubtCeiling = 40;
 // kDoubtCeiling. With the default 6: 3..17. Nothing is doubtful when min_dark is 0 or less.
 // Below min_dark a blank bubble counts nothing, so a few dark pixels are already graphite;
 // above it a deliberate but partial fill, sampled a little off its bubble, counts 23 and up.
-struct DoubtBand {
-  int low = 0;   // inclusive
-  int high = 0;  // exclusive; high <= low: no doubtful count
-};
-DoubtBand DoubtBandFor(int min_dark);
 bool IsDoubtful(int dark, int min_dark);
 
 struct DoubtfulCell {

@@ -48,6 +48,9 @@ Error ImageError(std::string message, std::string detail) {
   return MakeError(ErrorCode::kWrongFormat, {}, std::move(message), std::move(detail));
 }
 
+namespace {
+
+// A whole file (ReadWholeFile) with the reading errors worded for a picture file.
 Result<std::string> ReadPictureFile(const std::filesystem::path& file) {
   Result<std::string> read = ReadWholeFile(file);
   if (read.error) {
@@ -58,8 +61,6 @@ Result<std::string> ReadPictureFile(const std::filesystem::path& file) {
   }
   return read;
 }
-
-namespace {
 
 std::span<const std::uint8_t> Bytes(const std::string& bytes) {
   return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};

@@ -101,9 +101,6 @@ EncodedImage EncodePng(ImageView image);
 // renamed into place), so a failed write never leaves half a file.
 [[nodiscard]] Error WriteImageFile(const std::filesystem::path& file, const EncodedImage& encoded);
 
-// A whole file (ReadWholeFile) with the reading errors worded for a picture file.
-Result<std::string> ReadPictureFile(const std::filesystem::path& file);
-
 // A refusal message when a page of this size may not be allocated, or empty.
 std::string PageSizeProblem(std::int64_t width, std::int64_t height);
 
