@@ -132,7 +132,9 @@ class SheetTable {
   bool LoadIndex(std::string* problem);
   bool KeysAgree(std::string* problem) const;
   bool SampleAgrees(std::string* problem) const;
-  bool RebuildIndex(const std::string& reason);
+  // Replaces the index with one built from the table; when that fails, problem (if given) says
+  // why.
+  bool RebuildIndex(const std::string& reason, std::string* problem = nullptr);
   bool WriteIndexPages();
   void LoadCurrent(std::uint32_t record_number);
   void Unposition();
