@@ -126,7 +126,6 @@ Error DeflatedPart::Finish() {
 
 struct ZipWriter::Impl {
   SafeFile out;
-  std::string where;
   bool failed = false;
   std::uint64_t position = 0;
 
@@ -142,7 +141,7 @@ struct ZipWriter::Impl {
   }
   Error Fail(Error error) {
     failed = true;
-    if (error.where.empty()) error.where = where;
+    if (error.where.empty()) error.where = out.target().string();
     return error;
   }
 
@@ -181,7 +180,6 @@ ZipWriter::~ZipWriter() = default;
 
 Error ZipWriter::Begin(const std::filesystem::path& file) {
   Impl& w = *impl_;
-  w.where = file.string();
   if (Error error = w.out.Open(file)) return w.Fail(std::move(error));
   return {};
 }
