@@ -1,15 +1,10 @@
 #include "spreadsheet/zip_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <ctime>
 #include <limits>
-#include <system_error>
 #include <vector>
 
 #include "base/files.h"
