@@ -160,6 +160,10 @@ Result<std::string> ReadWholeFile(const std::filesystem::path& file, std::uint64
                              std::move(detail));
     return result;
   };
+  auto too_large = [&] {
+    result.error = MakeError(ErrorCode::kTooLarge, file.string(), "읽을 수 있는 크기를 넘음");
+    return result;
+  };
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return cannot_open(SystemReason());
   struct stat st {};
@@ -170,8 +174,7 @@ Result<std::string> ReadWholeFile(const std::filesystem::path& file, std::uint64
   }
   if (static_cast<std::uint64_t>(st.st_size) > max_bytes) {
     ::close(fd);
-    result.error = MakeError(ErrorCode::kTooLarge, file.string(), "읽을 수 있는 크기를 넘음");
-    return result;
+    return too_large();
   }
   std::string& bytes = result.value;
   bytes.resize(static_cast<std::size_t>(st.st_size));
@@ -195,8 +198,7 @@ Result<std::string> ReadWholeFile(const std::filesystem::path& file, std::uint64
       if (bytes.size() + static_cast<std::size_t>(n) > max_bytes) {
         ::close(fd);
         bytes.clear();
-        result.error = MakeError(ErrorCode::kTooLarge, file.string(), "읽을 수 있는 크기를 넘음");
-        return result;
+        return too_large();
       }
       bytes.append(more, static_cast<std::size_t>(n));
     }

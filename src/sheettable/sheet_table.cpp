@@ -127,8 +127,10 @@ bool SheetTable::LoadIndex(std::string* problem) {
     *problem = reason;
     return false;
   }
-  if (!RebuildIndex(reason)) {
+  std::string why;
+  if (!RebuildIndex(reason, &why)) {
     *problem = "the index needs rebuilding (" + reason + ") but cannot be written";
+    if (!why.empty()) *problem += ": " + why;
     return false;
   }
   return true;
@@ -193,15 +195,29 @@ bool SheetTable::SampleAgrees(std::string* problem) const {
   return true;
 }
 
-bool SheetTable::RebuildIndex(const std::string& reason) {
-  if (!options_.repair_index || !dbf_->writable()) return false;
+bool SheetTable::RebuildIndex(const std::string& reason, std::string* problem) {
+  if (!options_.repair_index) return false;
+  if (!dbf_->writable()) {
+    if (problem) *problem = "the table file is open read-only";
+    return false;
+  }
   const std::uint32_t version = cdx_ ? cdx_->version() + 1 : 0;
   const std::string image = CdxIndex::Build(TagDefinitions(), EntriesFrom(*dbf_), version);
   cdx_file_.Close();
-  std::string problem;
-  if (WriteFileSafely(index_file_, image) || !cdx_file_.Open(index_file_) ||
-      !(cdx_ = CdxIndex::Load(image, TagDefinitions(), &problem, true))) {
+  std::string why;
+  bool rebuilt = false;
+  if (Error error = WriteFileSafely(index_file_, image)) {
+    why = error.detail.empty() ? error.Text() : error.detail;  // a full disk, a read-only folder
+  } else if (!cdx_file_.Open(index_file_)) {
+    why = "the written index cannot be opened again";
+  } else if (!(cdx_ = CdxIndex::Load(image, TagDefinitions(), &why, true))) {
+    why = "the written index does not load: " + why;
+  } else {
+    rebuilt = true;
+  }
+  if (!rebuilt) {
     cdx_.reset();
+    if (problem) *problem = std::move(why);
     return false;
   }
   if (dbf_->header().incomplete) dbf_->WriteState(record_count(), false);

@@ -8,14 +8,14 @@
 //   auto [table, error] = SheetTable::Open(workspace.table_file);
 //   if (error) return error;  // "<file> 파일을 열 수 없습니다", the reason in detail
 //   table->SelectTag(SheetTag::kHakbun);
-//   if (!table->Seek(RecordKey(department, student_number))) {
+//   if (!table->Seek(TableRecordKey(department, student_number))) {  // sheettable/table_record.h
 //     table->BeginAppend();
 //     table->Assign(kHakgwa, "05"); ...
 //     table->CommitAppend();
 //   }
 //   CloseSheetTable(table);
 //
-// Field texts are code-page-949 bytes (see shell/cp949.h); FieldUtf8/AssignUtf8 convert.
+// Field texts are code-page-949 bytes (see base/cp949.h); FieldUtf8/AssignUtf8 convert.
 // Every change reaches the files before the call that made it returns: an append writes the
 // record, then the record count, then the index pages; assignments to a stored record are
 // written by Flush (or by moving to another record, or by closing). A process killed at any
@@ -132,7 +132,9 @@ class SheetTable {
   bool LoadIndex(std::string* problem);
   bool KeysAgree(std::string* problem) const;
   bool SampleAgrees(std::string* problem) const;
-  bool RebuildIndex(const std::string& reason);
+  // Replaces the index with one built from the table; when that fails, problem (if given) says
+  // why.
+  bool RebuildIndex(const std::string& reason, std::string* problem = nullptr);
   bool WriteIndexPages();
   void LoadCurrent(std::uint32_t record_number);
   void Unposition();

@@ -3,12 +3,8 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <limits>
-#include <cstdlib>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "base/files.h"

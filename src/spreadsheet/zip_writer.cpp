@@ -1,15 +1,10 @@
 #include "spreadsheet/zip_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <ctime>
 #include <limits>
-#include <system_error>
 #include <vector>
 
 #include "base/files.h"
@@ -126,7 +121,6 @@ Error DeflatedPart::Finish() {
 
 struct ZipWriter::Impl {
   SafeFile out;
-  std::string where;
   bool failed = false;
   std::uint64_t position = 0;
 
@@ -142,7 +136,7 @@ struct ZipWriter::Impl {
   }
   Error Fail(Error error) {
     failed = true;
-    if (error.where.empty()) error.where = where;
+    if (error.where.empty()) error.where = out.target().string();
     return error;
   }
 
@@ -181,7 +175,6 @@ ZipWriter::~ZipWriter() = default;
 
 Error ZipWriter::Begin(const std::filesystem::path& file) {
   Impl& w = *impl_;
-  w.where = file.string();
   if (Error error = w.out.Open(file)) return w.Fail(std::move(error));
   return {};
 }

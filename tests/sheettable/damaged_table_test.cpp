@@ -2,8 +2,11 @@
 // from the table; the records are never lost and a seek is never silently wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <random>
+#include <system_error>
 
 #include "sheet_test_support.h"
 #include "sheettable/table_check.h"
@@ -122,6 +125,34 @@ TEST(DamagedIndex, ASingleWrongKeyIsCaught) {
   EXPECT_EQ(CopyTrimmed(table->FieldText(kImage1), 50), "b");
   table->Close();
   EXPECT_TRUE(CheckSheetTable(file).problems.empty());
+}
+
+// An index that must be rebuilt but cannot be written fails the open, and the operator is told
+// why (here the index's name is taken by a folder; on a full disk the system's words differ).
+TEST(DamagedIndex, ARebuildThatCannotBeWrittenSaysWhy) {
+  dapan::testing::TempDir dir;
+  const auto file = MakeTable(dir.path(), SomeLines(10));
+  const std::string bytes = ReadFile(file);
+  const auto index = IndexFileFor(file);
+  std::filesystem::remove(index);
+  std::filesystem::create_directory(index);
+  WriteFile(index / "keep", "x");
+
+  OpenResult opened = SheetTable::Open(file, Fast());
+  EXPECT_FALSE(opened.value);
+  EXPECT_EQ(opened.error.code, ErrorCode::kCannotWrite);
+  EXPECT_EQ(opened.error.where, index.string());
+  EXPECT_NE(opened.error.detail.find(std::generic_category().message(EISDIR)), std::string::npos)
+      << opened.error.Text();
+  EXPECT_EQ(ReadFile(file), bytes);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = {file.filename().string(), index.filename().string()};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected) << "no temporary file stays";
 }
 
 struct TableDamage {
