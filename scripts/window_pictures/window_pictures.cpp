@@ -9,11 +9,9 @@
 // as `dapan-cli read` does with them. SANE_CONFIG_DIR may name a configuration with SANE's test
 // backend, for the scanner's settings dialog.
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -88,16 +86,6 @@ void Shot(QWidget* widget, const char* file) {
 void ScreenShot(const char* file) {
   QTest::qWait(300);
   Save(QGuiApplication::primaryScreen()->grabWindow(0).copy(QRect(QPoint(0, 0), kScreen)), file);
-}
-
-bool Waited(const std::function<bool()>& done, int timeout_ms) {
-  QElapsedTimer since;
-  since.start();
-  while (!done()) {
-    if (since.elapsed() > timeout_ms) return false;
-    QTest::qWait(20);
-  }
-  return true;
 }
 
 void KeyEditor(const fs::path& dir) {
@@ -177,7 +165,7 @@ void ReadStack(TFormImCard* form, const fs::path& folder, int department) {
       reading::OpenPageSource(reading::PageSourceInfo::ImageFiles(), options);
   if (!opened.value) return Fail(QString::fromStdString(opened.error.Text()));
   form->StartRun(std::move(opened.value));
-  if (!Waited([form] { return !form->scanning(); }, 300000)) Fail(QStringLiteral("reading did not end"));
+  if (!QTest::qWaitFor([form] { return !form->scanning(); }, 300000)) Fail(QStringLiteral("reading did not end"));
 }
 
 void Reading(TFormMenu& menu, const fs::path& dir) {
@@ -192,8 +180,9 @@ void Reading(TFormMenu& menu, const fs::path& dir) {
     answers.reading_shot = true;
     Child<QComboBox>(form.data(), "ComboBox1")->setCurrentIndex(1);
     QTest::mouseClick(Child(form.data(), "AdvGlowButton3"), Qt::LeftButton);
-    Waited([&] { return form->scanning(); }, 10000);
-    if (!Waited([&] { return !form->scanning(); }, 300000)) Fail(QStringLiteral("reading did not end"));
+    // A short stack may be read before the wait sees it running: only its end counts.
+    static_cast<void>(QTest::qWaitFor([&] { return form->scanning(); }, 10000));
+    if (!QTest::qWaitFor([&] { return !form->scanning(); }, 300000)) Fail(QStringLiteral("reading did not end"));
     Shot(form, "reading_grid.png");
   }
   for (int department : {5, 6}) {  // the duplicate, the sheet with a torn timing mark
@@ -201,13 +190,15 @@ void Reading(TFormMenu& menu, const fs::path& dir) {
     ReadStack(form, dir / demo::kScanFolder / exam.FolderName(department), department);
   }
   QTest::mouseClick(Child(form.data(), "BitBtn5"), Qt::LeftButton);
-  Waited([&] { return form.isNull(); }, 10000);
+  if (!QTest::qWaitFor([&] { return form.isNull(); }, 10000)) Fail(QStringLiteral("reading window not closed"));
 }
 
 void SourceDialogs() {
   WhenDialog(QStringLiteral("원본 선택"),
              [](QDialog* dialog) {
-               Waited([dialog] { return dialog->findChild<QListWidget*>("SourceList")->count() > 1; }, 20000);
+               const bool listed = QTest::qWaitFor(
+                   [dialog] { return dialog->findChild<QListWidget*>("SourceList")->count() > 1; }, 20000);
+               if (!listed) Fail(QStringLiteral("no scanner listed"));
                Shot(dialog, "source_chooser.png");
              });
   ChooseSource(nullptr, "");
@@ -232,7 +223,9 @@ void Browser(TFormMenu& menu) {
   browser->resize(kScreen);
   Child<QComboBox>(browser.data(), "ComboBox1")->setCurrentIndex(1);
   QTest::mouseClick(Child(browser.data(), "Button1"), Qt::LeftButton);
-  Waited([&] { return browser->listed() == 20 && !browser->listing(); }, 60000);
+  if (!QTest::qWaitFor([&] { return browser->listed() == 20 && !browser->listing(); }, 60000)) {
+    Fail(QStringLiteral("records not listed"));
+  }
   Shot(browser, "browser.png");
 
   auto* grid = browser->findChild<QTableView*>();
@@ -252,7 +245,7 @@ void Browser(TFormMenu& menu) {
              });
   QTest::mouseClick(Child(browser.data(), "Button2"), Qt::LeftButton);
   QTest::mouseClick(Child(browser.data(), "Button5"), Qt::LeftButton);
-  Waited([&] { return browser.isNull(); }, 10000);
+  if (!QTest::qWaitFor([&] { return browser.isNull(); }, 10000)) Fail(QStringLiteral("records browser not closed"));
 }
 
 void Grading(TFormMenu& menu) {

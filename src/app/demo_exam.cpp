@@ -73,7 +73,6 @@ constexpr KeyLine kKey[3][20] = {
      {"34", "5.5", kRuleOr, 4}, {"2", "5.5", kRuleAnd, 4}, {"5", "8", kRuleAnd, 4},   {"14", "8", kRuleAnd, 4}},
 };
 
-constexpr const char* kSubjectWords[3] = {"국어", "영어", "수학"};
 constexpr const char* kAreaNames[3][5] = {
     {"문법", "문학", "독서", "화법", "작문"},
     {"어휘", "문법", "듣기", "독해", "작문"},

@@ -15,6 +15,8 @@ namespace dapan {
 inline constexpr int kSubjectCount = 3;
 inline constexpr int kQuestionCount = 20;
 inline constexpr int kOptionCount = 5;
+// The subjects' names as the windows, the cards and the command line say them.
+inline constexpr const char* kSubjectWords[kSubjectCount] = {"국어", "영어", "수학"};
 
 // Department codes are written with two digits (HAKGWA is two characters wide), so no sheet can
 // name a department above 99: scoring, statistics and the lists of departments stop there.

@@ -42,10 +42,8 @@ bool DeleteCurrentWithImage(SheetTable& table, const ExamWorkspace& workspace) {
 
 int DepartmentCodeOfItem(std::string_view item) { return static_cast<int>(ParseIntPrefix(item, 2)); }
 
-bool HasDepartment(std::string_view hakgwa) { return ParseInt(hakgwa) != 0; }
-
 bool InDepartment(std::string_view hakgwa, int code) {
-  if (!HasDepartment(hakgwa)) return false;
+  if (ParseInt(hakgwa) == 0) return false;
   return code == 0 || ParseIntPrefix(hakgwa, 2) == code;
 }
 
@@ -115,14 +113,15 @@ DeleteResult DeleteStudent(const ExamWorkspace& workspace, Prompter& prompter, c
   table->SelectTag(SheetTag::kHakbun);
   // The key as the record holds it: HAKGWA at full width, then SUHOM.
   const std::string stored_department = sheettable::StoredFieldText(sheettable::kHakgwa, row.hakgwa);
-  const std::string key = stored_department + cp949::FromUtf8(row.suhom);
+  const std::string student = cp949::FromUtf8(row.suhom);
+  const std::string key = stored_department + student;
   // Two records may share a key (a student number changed in the editor): take the listed one,
   // known by its image name, else the first with the key.
   std::uint32_t chosen = 0;
   const std::string wanted_image = cp949::FromUtf8(row.image1);
   for (bool found = table->Seek(key); found; found = table->Next()) {
     if (table->FieldText(sheettable::kHakgwa) != stored_department ||
-        CopyTrimmed(table->FieldText(sheettable::kSuhom), 10) != CopyTrimmed(cp949::FromUtf8(row.suhom), 10)) {
+        CopyTrimmed(table->FieldText(sheettable::kSuhom), 10) != CopyTrimmed(student, 10)) {
       break;
     }
     if (table->deleted()) continue;

@@ -20,10 +20,9 @@ namespace dapan::browser {
 // The department code of a department list item ("07.물리학과" → 7, the empty item → 0).
 int DepartmentCodeOfItem(std::string_view item);
 
-// Records whose HAKGWA does not read as a non-zero number belong to no department: they are
-// never listed and never deleted by department.
-bool HasDepartment(std::string_view hakgwa);
-// Does the record belong to department code (code 0: to any department)?
+// Does the record belong to department code (code 0: to any department)? Records whose HAKGWA
+// does not read as a non-zero number belong to no department: they are never listed and never
+// deleted by department.
 bool InDepartment(std::string_view hakgwa, int code);
 
 // Lists the records of department code in department and student-number order (the

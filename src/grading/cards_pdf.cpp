@@ -53,7 +53,8 @@ CardsPdfResult WriteCardsPdf(CardPdfs& pdfs, const std::vector<std::filesystem::
   if (!error && !JoinPdfs(pages, out.temp_path())) error = out.WriteError("pdfunite");
   if (!error) error = out.Commit();
   if (error) {
-    prompter.ShowError(file.string() + " 파일을 만들지 못했습니다.\n디스크 공간과 쓰기 권한을 확인하세요.");
+    error.message = file.string() + " 파일을 만들지 못했습니다.\n디스크 공간과 쓰기 권한을 확인하세요.";
+    prompter.ShowError(error);
     return CardsPdfResult::kFailed;
   }
   return CardsPdfResult::kWritten;

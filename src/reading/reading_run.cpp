@@ -7,7 +7,6 @@ namespace dapan::reading {
 ReadingRun::ReadingRun(AnalyseContext context, RunReport& report) : context_(std::move(context)), report_(report) {}
 
 bool ReadingRun::Take(const SourcePage& page) {
-  ++tally_.pages;
   if (!page.ok()) {
     ++tally_.unreadable;
     report_.Unreadable(page);
@@ -20,7 +19,6 @@ bool ReadingRun::Take(const SourcePage& page) {
 
 bool ReadingRun::Take(SourcePage&& page) {
   if (!page.ok()) return Take(static_cast<const SourcePage&>(page));
-  ++tally_.pages;
   state_.analysis = recognition::MakeAnalysisImage(page.image.view());
   page.image = {};  // only the analysis image is needed from here on
   return Analyse(page);

@@ -12,7 +12,6 @@ namespace dapan::reading {
 
 // What the pages of a run came to.
 struct RunTally {
-  int pages = 0;  // every page taken, unreadable ones included
   int stored = 0;
   int rejected = 0;
   int problems = 0;
@@ -20,6 +19,9 @@ struct RunTally {
   int unreadable = 0;
   int failed = 0;
   bool stopped = false;  // a dialog or a failure ended the run before the source did
+
+  // Every page taken, unreadable ones included.
+  int pages() const { return stored + rejected + problems + duplicate + unreadable + failed; }
 };
 
 // What the caller shows of each page.

@@ -36,9 +36,6 @@ class ScriptedDialogs : public CorrectionDialogs {
   void Queue(Choice choice) {
     answers_.push_back([choice](SheetState&) { return choice; });
   }
-  void Queue(CorrectionChoice choice) { Queue(Choice(choice)); }
-  void Queue(RejectionChoice choice) { Queue(Choice(choice)); }
-  void Queue(DuplicateChoice choice) { Queue(Choice(choice)); }
 
   CorrectionChoice ShowCorrection(SheetState& state) override;
   RejectionChoice ShowRejection(SheetState& state) override;

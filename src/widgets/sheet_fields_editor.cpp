@@ -21,7 +21,6 @@ constexpr const char* kFieldCaptions[] = {"성명", "학과", "학년", "학번"
 constexpr SheetField kFieldsShown[] = {kName, kHakgwa, kHak, kSuhom, kChul, kSex, kCity, kDong1, kDong2};
 constexpr std::size_t kStudentNumberEditor = 3;
 static_assert(std::size(kFieldCaptions) == std::size(kFieldsShown));
-constexpr const char* kSubjectNames[] = {"국어", "영어", "수학"};
 
 // A finished answer cell shows its answer normalised at once.
 void NormaliseCell(QTableWidget* grid, int row, int column) {
@@ -44,7 +43,7 @@ SheetFieldsEditor::SheetFieldsEditor(QWidget* parent, const SheetFieldsLook& loo
     if (f == kStudentNumberEditor) {
       auto* boxes = new QHBoxLayout;
       for (std::size_t s = 0; s < subjects_.size(); ++s) {
-        auto* box = new QCheckBox(QString::fromUtf8(kSubjectNames[s]), parent);
+        auto* box = new QCheckBox(QString::fromUtf8(kSubjectWords[s]), parent);
         box->setObjectName(QLatin1String(look.subject_names[s]));
         subjects_[s] = box;
         boxes->addWidget(box);

@@ -81,7 +81,7 @@ TEST_F(ReadingRunTest, PagesAreTakenInTurnUntilADialogStopsTheRun) {
 
   EXPECT_EQ(source.left(), 1u) << "nothing is read after the stop";
   const RunTally& tally = run.tally();
-  EXPECT_EQ(tally.pages, 4);
+  EXPECT_EQ(tally.pages(), 4);
   EXPECT_EQ(tally.stored, 2);
   EXPECT_EQ(tally.unreadable, 1);
   EXPECT_EQ(tally.rejected, 1);

@@ -14,7 +14,6 @@ namespace dapan::cli {
 namespace {
 
 constexpr const char* kUsage = "usage: dapan-cli items [--subject 1|2|3]\n";
-constexpr const char* kSubjectWords[kSubjectCount] = {"국어", "영어", "수학"};
 
 // One JSON object on one line; numbers in their shortest exact form, empty figures as null.
 class JsonLine {

@@ -189,7 +189,7 @@ int Read(Context& ctx, const std::vector<std::string>& args) {
   // A scanner that failed ends the run early: say why (the pages read are in).
   const Error source_error = source.error();
   if (source_error) ctx.err << "dapan-cli: " << source_error.Text() << "\n";
-  ctx.out << "{\"summary\": true, \"pages\": " << tally.pages << ", \"stored\": " << tally.stored
+  ctx.out << "{\"summary\": true, \"pages\": " << tally.pages() << ", \"stored\": " << tally.stored
           << ", \"rejected\": " << tally.rejected << ", \"problems\": " << tally.problems
           << ", \"duplicate\": " << tally.duplicate << ", \"unreadable\": " << tally.unreadable
           << ", \"failed\": " << tally.failed << ", \"stopped\": " << (tally.stopped ? "true" : "false") << "}\n";

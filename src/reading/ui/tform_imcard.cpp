@@ -44,7 +44,6 @@ constexpr int kRowHeight = 22;
 
 constexpr const char* kTextHeadings[] = {"학과", "학년", "학번", "과목", "고교", "성별", "거주지", "동의1", "동의2", "성명"};
 constexpr int kTextWidths[] = {50, 50, 100, 50, 50, 50, 50, 50, 50, 80};
-constexpr const char* kSubjectNames[] = {"국어", "영어", "수학"};
 
 QLineEdit* SettingEdit(QWidget* parent, const char* name, int max_length, int width) {
   auto* edit = new QLineEdit(parent);
@@ -85,7 +84,7 @@ QTableWidgetItem* GridCell(const QString& text, int column) {
     }
     const int answer = column - TFormImCard::kFirstAnswerColumn;
     item->setToolTip(QStringLiteral("%1 %2번: %3")
-                         .arg(QString::fromUtf8(kSubjectNames[answer / kQuestionCount]))
+                         .arg(QString::fromUtf8(kSubjectWords[answer / kQuestionCount]))
                          .arg(answer % kQuestionCount + 1)
                          .arg(text));
   }
