@@ -12,7 +12,6 @@
 
 namespace {
 
-using dapan::Error;
 using namespace dapan::sheettable;
 
 constexpr int kRecords = 10000;

@@ -21,7 +21,6 @@
 
 namespace dapan::ui {
 
-
 namespace {
 // Repaints while listing: about 25 a second.
 constexpr qint64 kRepaintIntervalMs = 40;
