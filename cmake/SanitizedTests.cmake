@@ -53,6 +53,7 @@ target_link_libraries(dapan_core_tests_asan PRIVATE dapan_core_asan dapan_warnin
 # The scanner tests keep SANE's test backend loaded (tests/reading/sane_test_scanner.h), so the
 # reader buffer it loses on every cancelled scan is named and set aside (page_sources_test.cpp,
 # leak:libsane-test.so) while our own code stays under the leak checker.
-add_test(NAME core_tests_sanitized COMMAND dapan_core_tests_asan --gtest_brief=1)
+# Every test's name is printed (not only failures') so that a run that hangs shows where.
+add_test(NAME core_tests_sanitized COMMAND dapan_core_tests_asan)
 set_tests_properties(core_tests_sanitized PROPERTIES
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
